@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kiro {
+
+// Play states carried by MediaPlayer::playStateChanged. Only Stopped drives the
+// play list; the others refresh the commands.
+enum class PlayState : int { Stopped = 0, Paused = 1, Playing = 2, Loading = 3 };
+
+// The media player control `WMP` as the rest of the program sees it. The real one
+// is a widget over GStreamer (outside/wmp.h); tests use a scripted fake.
+// Every call is made on the GUI thread, and every signal arrives there.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~MediaPlayer() override = default;
+
+    // Loads `path` and starts playing it at once. "" unloads and stops.
+    // Never reports PlayState::Stopped for the call itself, also when it replaces
+    // a file that is playing; a file that cannot play reports Stopped later, from
+    // the event loop, with lastStopWasFailure() true.
+    virtual void setFileName(const QString &path) = 0;
+    // The last name set; "" when nothing is loaded.
+    virtual QString fileName() const = 0;
+
+    // Resume, pause and rewind-and-hold the loaded file; no effect when none is.
+    // stop() never reports PlayState::Stopped.
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+
+    // Length of the loaded file in seconds, 0 when not (yet) known or nothing loaded.
+    virtual double duration() const = 0;
+
+    // The on/off option that stopping the list switches on. Nothing reads it back.
+    virtual void setStopOption(bool on) = 0;
+    // Text shown when the pointer rests on the player area.
+    virtual void setToolTipText(const QString &text) = 0;
+    // Shows `text` in the player's status line (replacing what was there).
+    virtual void showStatus(const QString &text) = 0;
+    // True when the latest Stopped report was for a file that could not be played
+    // rather than one that played to its end.
+    virtual bool lastStopWasFailure() const = 0;
+
+Q_SIGNALS:
+    // `previous` and `current` are PlayState values.
+    void playStateChanged(int previous, int current);
+};
+
+} // namespace kiro

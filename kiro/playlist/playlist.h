@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kiro {
+
+// Display modes of the Options > Show submenu.
+enum ShowModeValue : int { ShowFileName = 1, ShowFolderAndFile = 2, ShowFullPath = 3 };
+
+// The display name of `src` under `mode` (1, 2 or 3; any other mode gives "").
+// Folders are split on the platform separator only. The result is always a tail of
+// `src`; displayOffset() gives its start.
+QString GetDisplay(const QString &src, int mode);
+// Where GetDisplay(src, mode) starts inside `src` (src.size() for an empty result).
+qsizetype displayOffset(const QString &src, int mode);
+
+// One entry of the play list. `Display` is held as an offset into `Path`, which keeps
+// a list of a million entries small.
+struct PlayListEntry {
+    QString Path;
+    qsizetype displayStart = 0;
+    bool RandomDone = false;
+
+    QStringView Display() const { return QStringView(Path).mid(displayStart); }
+};
+
+// The ordered play list with its selected entry and display mode. Positions in this
+// API are zero-based indexes; the title bar shows index + 1. Whenever the list is not
+// empty exactly one entry is selected. The view shows Qt::DisplayRole (Display).
+class PlayList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit PlayList(QObject *parent = nullptr);
+
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    // Precondition for the accessors below: 0 <= index < count().
+    const PlayListEntry &entry(int index) const { return m_entries[size_t(index)]; }
+    QString Display(int index) const { return entry(index).Display().toString(); }
+    const QString &Path(int index) const { return entry(index).Path; }
+    bool RandomDone(int index) const { return entry(index).RandomDone; }
+    QStringList paths() const;
+
+    // The selected entry's index, -1 only when the list is empty.
+    int SelectedEntry() const { return m_selected; }
+    // Makes `index` the selected entry; ignored when out of range. Emits selectionChanged.
+    void select(int index);
+
+    int ShowMode() const { return m_showMode; }
+    // Sets the mode; a value outside 1..3 becomes 2. Does not re-derive (see SubDir).
+    void setShowMode(int mode);
+    QString GetDisplay(const QString &src) const { return kiro::GetDisplay(src, m_showMode); }
+
+    // Inserts entries for `paths` before `index` (0..count()), in the given order, with
+    // display names under the current mode and no random marks. When the list was empty
+    // the first new entry becomes selected; otherwise the selected entry stays the same
+    // entry (its index moves with it).
+    void insertPaths(int index, const QStringList &paths);
+    void appendPaths(const QStringList &paths) { insertPaths(count(), paths); }
+    // Replaces the path (and display name) of entry `index` and clears its mark.
+    void replacePath(int index, const QString &path);
+    // Removes entry `index`; the entry now at that index (or the new last one) becomes
+    // selected when the removed entry was the selected one.
+    void removeAt(int index);
+    // Removes every entry.
+    void clear();
+
+    void setRandomDone(int index, bool done);
+    // Clears every random mark.
+    void clearRandomMarks();
+    // True when at least one entry has no random mark (false for an empty list).
+    bool CanRnd() const;
+
+    // Sorts by display name: stable, ignoring case, numbers by value, in the user's
+    // locale (English when that is C/POSIX). The same entry stays selected.
+    void sort();
+    // Re-derives every display name under the current mode, then sorts.
+    void SubDir();
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    void selectionChanged(int index);
+
+private:
+    std::vector<PlayListEntry> m_entries;
+    int m_selected = -1;
+    int m_showMode = ShowFolderAndFile;
+};
+
+} // namespace kiro

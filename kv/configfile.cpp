@@ -1,0 +1,2 @@
+// The configuration-file table; filled in by its own change.
+namespace kv {}

@@ -1,0 +1,2 @@
+// The recursive folder search; filled in by its own change.
+namespace trawlex {}
