@@ -25,6 +25,17 @@ struct ListAppearance {
 
     // Reads every key on its own; bad values are skipped.
     static ListAppearance read(const SettingsStore &store);
+
+    // Writes the font keys in this order: "FontBold", "FontItalic", "FontName",
+    // "FontSize", "FontStrikethru", "FontUnderline", then "Colour" when textColour
+    // holds a value (an absent colour leaves the stored one as it is). Booleans are
+    // "True"/"False", the size its shortest decimal text with "." as separator.
+    // Every other key is left unchanged.
+    void saveFont(SettingsStore &store) const;
+
+    // The texts the store uses for booleans and font sizes; read() accepts them back.
+    static QString boolText(bool value);
+    static QString sizeText(double points);
 };
 
 } // namespace kiro
