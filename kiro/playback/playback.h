@@ -35,28 +35,46 @@ public:
     Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, QObject *parent = nullptr);
 
     // Plays the selected entry; with Random pressed and noRnd false a random entry is
-    // picked, selected and marked first. Does nothing on an empty list.
+    // picked (marked or not), selected and marked first. Shows the playing state, hands
+    // the path to the player and sets its tooltip to "Playing: " and the path.
+    // Does nothing on an empty list.
     void StartPlaying(bool noRnd);
-    // Unloads the player, clears every random mark and resets the failure count.
+    // Shows the stopped state, unloads the player, empties its tooltip, clears every
+    // random mark, switches the player's stop option on and resets the failure count.
     void StopPlaying();
+    // True when at least one entry has no random mark (false for an empty list).
     bool CanRnd() const;
 
-    // Double click on the list: plays the selected entry (no random pick), then CheckMenus.
+    // Double click on the list: plays the selected entry (no random pick, no mark), then
+    // CheckMenus. Does nothing on an empty list.
     void onDoubleClick();
 
-    // Replaces the random source (tests); it must return values in [0, 1).
+    // Replaces the random source (tests); it must return values in [0, 1). An empty
+    // function restores the clock-seeded generator.
     void setRandomSource(std::function<double()> next);
 
+    // Files that failed to play one after another since the last file that played to
+    // its end, or since the last StopPlaying.
+    int failuresInARow() const { return m_failuresInARow; }
+
+    // The text shown in the player's status line when playback stops because `failures`
+    // files in a row could not be played from a list of `entries` entries.
+    static QString failureStopMessage(int failures, int entries);
+
 public Q_SLOTS:
-    // The player's play-state notification.
+    // The player's play-state notification: Repeat, next entry, random pick or stop at
+    // the end of a file; CheckMenus for any other state. Never throws.
     void onPlayStateChanged(int previous, int current);
 
 private:
+    void reseed();
     int pickPosition();
+    void playSelected();
 
     PlayList &m_list;
     MediaPlayer &m_player;
     PlaybackView &m_view;
+    std::mt19937_64 m_engine;
     std::function<double()> m_random;
     int m_failuresInARow = 0;
 };

@@ -46,7 +46,8 @@ public:
 
     // The selected entry's index, -1 only when the list is empty.
     int SelectedEntry() const { return m_selected; }
-    // Makes `index` the selected entry; ignored when out of range. Emits selectionChanged.
+    // Makes `index` the selected entry; ignored when out of range. Emits selectionChanged
+    // when the selected index changes.
     void select(int index);
 
     int ShowMode() const { return m_showMode; }
@@ -62,35 +63,51 @@ public:
     void appendPaths(const QStringList &paths) { insertPaths(count(), paths); }
     // Replaces the path (and display name) of entry `index` and clears its mark.
     void replacePath(int index, const QString &path);
-    // Removes entry `index`; the entry now at that index (or the new last one) becomes
-    // selected when the removed entry was the selected one.
+    // Removes entry `index` (ignored when out of range); the entry now at that index (or
+    // the new last one) becomes selected when the removed entry was the selected one.
     void removeAt(int index);
-    // Removes every entry.
+    // Removes every entry and releases their memory; the list is then empty, with no
+    // selection. ShowMode is left unchanged.
     void clear();
 
+    // Sets or clears the random mark of entry `index`; ignored when out of range.
     void setRandomDone(int index, bool done);
-    // Clears every random mark.
+    // Clears every random mark; costs nothing when no entry is marked.
     void clearRandomMarks();
     // True when at least one entry has no random mark (false for an empty list).
-    bool CanRnd() const;
+    // Constant time: the list keeps a count of unmarked entries.
+    bool CanRnd() const { return m_unmarked > 0; }
+    // Number of entries without a random mark.
+    int unmarkedCount() const { return m_unmarked; }
 
-    // Sorts by display name: stable, ignoring case, numbers by value, in the user's
-    // locale (English when that is C/POSIX). The same entry stays selected.
+    // Sorts by display name: stable, ignoring case, numbers by value, in the locale of
+    // QLocale() (English when that is C/POSIX). The same entry stays selected. Emits
+    // layoutAboutToBeChanged/layoutChanged and moves persistent indexes with their rows.
     void sort();
-    // Re-derives every display name under the current mode, then sorts.
+    // Re-derives every display name under the current mode, then sorts, as one layout
+    // change. On an empty list it changes nothing.
     void SubDir();
+
+    // Roles beyond Qt::DisplayRole: the entry's Path (QString) and RandomDone (bool).
+    enum Role : int { PathRole = Qt::UserRole + 1, RandomDoneRole };
 
     // QAbstractListModel
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
+    // The selected entry's new index (-1 when the list became empty).
     void selectionChanged(int index);
 
 private:
+    std::vector<int> sortedOrder() const;
+    void reorder(const std::vector<int> &order);
+    void setSelected(int index, bool force = false);
+
     std::vector<PlayListEntry> m_entries;
     int m_selected = -1;
     int m_showMode = ShowFolderAndFile;
+    int m_unmarked = 0;
 };
 
 } // namespace kiro

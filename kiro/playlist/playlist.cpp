@@ -1,0 +1,289 @@
+#include "playlist/playlist.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace kiro {
+
+namespace {
+
+constexpr QChar kSeparator = u'/';
+
+// QCollator falls back to plain code-point order in the C locale, which would put
+// "Track 10" before "Track 2" and "b" before "A"; English is the neutral choice there.
+QLocale collationLocale()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+} // namespace
+
+qsizetype displayOffset(const QString &src, int mode)
+{
+    switch (mode) {
+    case ShowFileName:
+        return src.lastIndexOf(kSeparator) + 1;
+    case ShowFolderAndFile: {
+        const qsizetype last = src.lastIndexOf(kSeparator);
+        // No separator, or only the leading one of a file at the root: the path as it is.
+        if (last <= 0)
+            return 0;
+        return src.lastIndexOf(kSeparator, last - 1) + 1;
+    }
+    case ShowFullPath:
+        return 0;
+    default:
+        return src.size();
+    }
+}
+
+QString GetDisplay(const QString &src, int mode)
+{
+    return src.mid(displayOffset(src, mode));
+}
+
+PlayList::PlayList(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+QStringList PlayList::paths() const
+{
+    QStringList result;
+    result.reserve(count());
+    for (const PlayListEntry &e : m_entries)
+        result.append(e.Path);
+    return result;
+}
+
+void PlayList::setSelected(int index, bool force)
+{
+    if (index == m_selected && !force)
+        return;
+    m_selected = index;
+    Q_EMIT selectionChanged(index);
+}
+
+void PlayList::select(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    setSelected(index);
+}
+
+void PlayList::setShowMode(int mode)
+{
+    m_showMode = (mode >= ShowFileName && mode <= ShowFullPath) ? mode : ShowFolderAndFile;
+}
+
+void PlayList::insertPaths(int index, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    index = std::clamp(index, 0, count());
+    const int added = int(paths.size());
+
+    beginInsertRows(QModelIndex(), index, index + added - 1);
+    // Default entries first, then assignment: the paths are shared with the caller's
+    // list rather than copied, and no temporary vector of entries is built.
+    m_entries.insert(m_entries.begin() + index, size_t(added), PlayListEntry());
+    for (int i = 0; i < added; ++i) {
+        PlayListEntry &e = m_entries[size_t(index + i)];
+        e.Path = paths[i];
+        e.displayStart = displayOffset(e.Path, m_showMode);
+    }
+    m_unmarked += added;
+    endInsertRows();
+
+    if (m_selected < 0)
+        setSelected(index);
+    else if (m_selected >= index)
+        setSelected(m_selected + added);
+}
+
+void PlayList::replacePath(int index, const QString &path)
+{
+    if (index < 0 || index >= count())
+        return;
+    PlayListEntry &e = m_entries[size_t(index)];
+    e.Path = path;
+    e.displayStart = displayOffset(path, m_showMode);
+    if (e.RandomDone) {
+        e.RandomDone = false;
+        ++m_unmarked;
+    }
+    const QModelIndex changed = createIndex(index, 0);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void PlayList::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    beginRemoveRows(QModelIndex(), index, index);
+    if (!m_entries[size_t(index)].RandomDone)
+        --m_unmarked;
+    m_entries.erase(m_entries.begin() + index);
+    endRemoveRows();
+
+    if (m_entries.empty())
+        setSelected(-1);
+    else if (index == m_selected)
+        // A different entry now holds the selection even when its index is the same.
+        setSelected(std::min(index, count() - 1), true);
+    else if (index < m_selected)
+        setSelected(m_selected - 1);
+}
+
+void PlayList::clear()
+{
+    if (m_entries.empty())
+        return;
+    beginResetModel();
+    std::vector<PlayListEntry>().swap(m_entries);
+    m_unmarked = 0;
+    endResetModel();
+    setSelected(-1);
+}
+
+void PlayList::setRandomDone(int index, bool done)
+{
+    if (index < 0 || index >= count())
+        return;
+    PlayListEntry &e = m_entries[size_t(index)];
+    if (e.RandomDone == done)
+        return;
+    e.RandomDone = done;
+    m_unmarked += done ? -1 : 1;
+    const QModelIndex changed = createIndex(index, 0);
+    Q_EMIT dataChanged(changed, changed, {RandomDoneRole});
+}
+
+void PlayList::clearRandomMarks()
+{
+    if (m_unmarked == count())
+        return;
+    for (PlayListEntry &e : m_entries)
+        e.RandomDone = false;
+    m_unmarked = count();
+    Q_EMIT dataChanged(createIndex(0, 0), createIndex(count() - 1, 0), {RandomDoneRole});
+}
+
+std::vector<int> PlayList::sortedOrder() const
+{
+    QCollator collator(collationLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+
+    const size_t n = m_entries.size();
+    // Sort keys turn each of the n log n comparisons into a byte compare; the key of a
+    // display name is built on the path's own characters, without a copy.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(n);
+    for (const PlayListEntry &e : m_entries) {
+        const QStringView display = e.Display();
+        keys.push_back(collator.sortKey(QString::fromRawData(display.data(), display.size())));
+    }
+
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    });
+    return order;
+}
+
+void PlayList::reorder(const std::vector<int> &order)
+{
+    const size_t n = order.size();
+    std::vector<int> newRow(n);
+    for (size_t i = 0; i < n; ++i)
+        newRow[size_t(order[i])] = int(i);
+
+    // Apply the permutation in place, cycle by cycle, so a million entries are not
+    // held twice while sorting.
+    std::vector<bool> placed(n, false);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start])
+            continue;
+        PlayListEntry carried = std::move(m_entries[start]);
+        size_t to = size_t(newRow[start]);
+        while (to != start) {
+            std::swap(carried, m_entries[to]);
+            placed[to] = true;
+            to = size_t(newRow[to]);
+        }
+        m_entries[start] = std::move(carried);
+        placed[start] = true;
+    }
+
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &idx : before)
+        after.append(idx.isValid() ? createIndex(newRow[size_t(idx.row())], idx.column()) : idx);
+    changePersistentIndexList(before, after);
+
+    // Listeners hear of the moved selection only after layoutChanged, once the rows
+    // they may look up are in their new places.
+    if (m_selected >= 0)
+        m_selected = newRow[size_t(m_selected)];
+}
+
+void PlayList::sort()
+{
+    if (m_entries.size() < 2)
+        return;
+    const int selectedBefore = m_selected;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorder(sortedOrder());
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_selected != selectedBefore)
+        Q_EMIT selectionChanged(m_selected);
+}
+
+void PlayList::SubDir()
+{
+    if (m_entries.empty())
+        return;
+    const int selectedBefore = m_selected;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    for (PlayListEntry &e : m_entries)
+        e.displayStart = displayOffset(e.Path, m_showMode);
+    if (m_entries.size() > 1)
+        reorder(sortedOrder());
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_selected != selectedBefore)
+        Q_EMIT selectionChanged(m_selected);
+}
+
+int PlayList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant PlayList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const PlayListEntry &e = entry(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return e.Display().toString();
+    case PathRole:
+        return e.Path;
+    case RandomDoneRole:
+        return e.RandomDone;
+    default:
+        return {};
+    }
+}
+
+} // namespace kiro
