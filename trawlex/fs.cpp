@@ -1,2 +1,39 @@
-// The recursive folder search; filled in by its own change.
-namespace trawlex {}
+#include "fs.h"
+
+#include "messageboxsink.h"
+#include "patternlist.h"
+#include "posixfolderreader.h"
+#include "walk.h"
+
+namespace trawlex {
+
+FS::FS()
+    : m_ownMessages(std::make_unique<MessageBoxSink>())
+    , m_messages(m_ownMessages.get())
+{
+}
+
+FS::FS(MessageSink &messages)
+    : m_messages(&messages)
+{
+}
+
+FS::FS(MessageSink &messages, FolderReader &reader)
+    : m_messages(&messages)
+    , m_reader(&reader)
+{
+}
+
+FS::~FS() = default;
+
+void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl)
+{
+    // A fresh reader per call: what it learns about mounted file systems may be stale by
+    // the next search.
+    PosixFolderReader ownReader;
+    const PatternList patterns(FilePattern);
+    Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns);
+    walk.run(StartDir);
+}
+
+} // namespace trawlex

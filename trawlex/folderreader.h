@@ -1,0 +1,21 @@
+#pragma once
+
+#include "trawlex/folderlisting.h"
+
+#include <QString>
+
+namespace trawlex {
+
+// Reads folders for a search. The real one is PosixFolderReader; tests wrap it to make
+// chosen folders fail.
+class FolderReader {
+public:
+    virtual ~FolderReader() = default;
+
+    // Reads the folder at path (a full path). Returns 0 and fills listing when the whole
+    // folder could be read; otherwise returns the errno of the failure and leaves listing
+    // unchanged.
+    virtual int readFolder(const QString &path, FolderListing &listing) = 0;
+};
+
+} // namespace trawlex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace trawlex {
+
+class FolderReader;
+class MessageSink;
+class ResultList;
+class StatusCaption;
+
+// The recursive folder search. It keeps nothing from one search to the next.
+class FS {
+public:
+    // Shows its messages as unowned message boxes and reads the real file system.
+    FS();
+    // Shows its messages through messages, which must outlive this object.
+    explicit FS(MessageSink &messages);
+    // Also reads folders through reader, which must outlive this object.
+    FS(MessageSink &messages, FolderReader &reader);
+    ~FS();
+    FS(const FS &) = delete;
+    FS &operator=(const FS &) = delete;
+
+    // Walks StartDir depth-first and appends, with List.AddItem, the full path of every
+    // regular file whose name matches the ";"-separated FilePattern (see PatternList).
+    //
+    // Order: in each folder, first everything below its subfolders, taking the
+    // subfolders from the last in name order to the first, then the folder's own
+    // matching files in ascending name order (letters compared without regard to case).
+    // Paths join folder and name with one separator; StartDir is made absolute and
+    // loses any trailing separator (the root keeps its own).
+    //
+    // What is searched: subfolders and links to them, except folders whose names start
+    // with "." (the start folder itself excepted), folders on pseudo file systems such
+    // as proc or sysfs, and any folder already searched in this call (the same device
+    // and inode), so links that form loops end. Files are regular files and links to
+    // them, hidden ones included.
+    //
+    // Progress: lbl gets "Searching " and a folder's path each time a subfolder is
+    // entered or left; a start folder without subfolders leaves lbl untouched. Pending
+    // events are processed once per folder while a QCoreApplication exists.
+    //
+    // Failures: when List refuses an entry, "You've filled the list box. Abandoning
+    // search..." is shown once and the whole search ends; what was added stays. When a
+    // subfolder cannot be read, its description and path are shown and that subfolder
+    // is skipped; the search goes on with the rest. When StartDir cannot be read, throws
+    // Error (76 "Path not found" for a missing folder) without showing anything and
+    // without touching List or lbl.
+    void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl);
+
+private:
+    std::unique_ptr<MessageSink> m_ownMessages;
+    MessageSink *m_messages;
+    FolderReader *m_reader = nullptr;
+};
+
+} // namespace trawlex

@@ -1,0 +1,147 @@
+#include "posixfolderreader.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace trawlex {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *dir) const noexcept { ::closedir(dir); }
+};
+
+bool isDotOrDotDot(const char *name) noexcept
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// devtmpfs reports the tmpfs magic number; only the mount table tells the two apart.
+bool isDevtmpfs(quint64 device)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> table(std::fopen("/proc/self/mountinfo", "re"), &std::fclose);
+    if (!table)
+        return false;
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &capacity, table.get()) > 0) {
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (std::sscanf(line, "%*u %*u %u:%u", &major, &minor) != 2 || makedev(major, minor) != device)
+            continue;
+        const char *separator = std::strstr(line, " - ");
+        found = separator && std::strncmp(separator + 3, "devtmpfs ", 9) == 0;
+    }
+    std::free(line);
+    return found;
+}
+
+} // namespace
+
+bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
+{
+    const auto known = m_pseudoByDevice.find(device);
+    if (known != m_pseudoByDevice.end())
+        return known->second;
+
+    bool pseudo = false;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case 0x62656570UL: // configfs
+        case HUGETLBFS_MAGIC:
+        case BINFMTFS_MAGIC:
+        case EFIVARFS_MAGIC:
+        case SELINUX_MAGIC:
+        case NSFS_MAGIC:
+        case 0x19800202UL: // mqueue
+        case 0x65735543UL: // fusectl
+        case 0x67596969UL: // rpc_pipefs
+            pseudo = true;
+            break;
+        case TMPFS_MAGIC:
+            pseudo = isDevtmpfs(device);
+            break;
+        default:
+            break;
+        }
+    }
+    m_pseudoByDevice.emplace(device, pseudo);
+    return pseudo;
+}
+
+int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat self {};
+    if (::fstat(fd, &self) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+
+    FolderListing found;
+    found.id = {quint64(self.st_dev), quint64(self.st_ino)};
+    found.pseudoFileSystem = isPseudoFileSystem(fd, quint64(self.st_dev));
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                return errno;
+            break;
+        }
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat target {};
+            if (::fstatat(fd, entry->d_name, &target, 0) != 0)
+                continue;
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            found.folders.append(QFile::decodeName(entry->d_name));
+        else if (type == DT_REG)
+            found.files.append(QFile::decodeName(entry->d_name));
+    }
+    listing = std::move(found);
+    return 0;
+}
+
+} // namespace trawlex
