@@ -1,0 +1,112 @@
+#pragma once
+
+#include "outside/mediaplayer.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace kiro::test {
+
+// A scripted MediaPlayer. Like the real control it never reports a state change for
+// setFileName or stop(); the test decides when a file ends (finish) or fails (fail), or
+// lets end() choose by the paths marked unplayable. Every call is recorded.
+class FakeMediaPlayer : public MediaPlayer {
+public:
+    using MediaPlayer::MediaPlayer;
+
+    // MediaPlayer
+    void setFileName(const QString &path) override
+    {
+        m_fileName = path;
+        m_loaded.append(path);
+        m_state = path.isEmpty() ? PlayState::Stopped : PlayState::Playing;
+    }
+    QString fileName() const override { return m_fileName; }
+    void play() override
+    {
+        ++m_playCalls;
+        if (!m_fileName.isEmpty() && m_state != PlayState::Playing)
+            report(PlayState::Playing);
+    }
+    void pause() override
+    {
+        ++m_pauseCalls;
+        if (m_state == PlayState::Playing)
+            report(PlayState::Paused);
+    }
+    void stop() override { ++m_stopCalls; }
+    double duration() const override { return m_fileName.isEmpty() ? 0.0 : m_durations.value(m_fileName, 0.0); }
+    void setStopOption(bool on) override
+    {
+        m_stopOption = on;
+        ++m_stopOptionCalls;
+    }
+    void setToolTipText(const QString &text) override { m_toolTip = text; }
+    void showStatus(const QString &text) override { m_statuses.append(text); }
+    bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+
+    // Scripting
+    // The loaded file played to its end: reports Stopped; the file stays loaded.
+    void finish()
+    {
+        m_lastStopWasFailure = false;
+        report(PlayState::Stopped);
+    }
+    // The loaded file could not be played: shows `reason` and reports Stopped.
+    void fail(const QString &reason = QStringLiteral("Could not play the file."))
+    {
+        showStatus(reason);
+        m_lastStopWasFailure = true;
+        report(PlayState::Stopped);
+    }
+    // Ends the loaded file as the real player would: fail() for a path marked
+    // unplayable, finish() for any other.
+    void end()
+    {
+        if (m_unplayable.contains(m_fileName))
+            fail();
+        else
+            finish();
+    }
+    void setUnplayable(const QSet<QString> &paths) { m_unplayable = paths; }
+    void setDuration(const QString &path, double seconds) { m_durations.insert(path, seconds); }
+    // Reports an arbitrary state, e.g. Loading then Playing after setFileName.
+    void report(PlayState next)
+    {
+        const PlayState previous = m_state;
+        m_state = next;
+        Q_EMIT playStateChanged(int(previous), int(next));
+    }
+
+    // Records
+    PlayState state() const { return m_state; }
+    // Every name passed to setFileName, in order ("" included).
+    const QStringList &loaded() const { return m_loaded; }
+    void clearLoaded() { m_loaded.clear(); }
+    const QString &toolTip() const { return m_toolTip; }
+    const QStringList &statuses() const { return m_statuses; }
+    bool stopOption() const { return m_stopOption; }
+    int stopOptionCalls() const { return m_stopOptionCalls; }
+    int playCalls() const { return m_playCalls; }
+    int pauseCalls() const { return m_pauseCalls; }
+    int stopCalls() const { return m_stopCalls; }
+
+private:
+    QString m_fileName;
+    QStringList m_loaded;
+    QString m_toolTip;
+    QStringList m_statuses;
+    QSet<QString> m_unplayable;
+    QHash<QString, double> m_durations;
+    PlayState m_state = PlayState::Stopped;
+    bool m_lastStopWasFailure = false;
+    bool m_stopOption = false;
+    int m_stopOptionCalls = 0;
+    int m_playCalls = 0;
+    int m_pauseCalls = 0;
+    int m_stopCalls = 0;
+};
+
+} // namespace kiro::test
