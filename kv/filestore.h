@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv {
+
+// Whole-file reading and replacing for the table's load and save, with failures
+// reported as kv::Error carrying the file layer's numbers. No file stays open after
+// a call, whatever its outcome.
+class FileStore
+{
+public:
+    // The bytes of the file. Throws Error: 53 when the file is missing, 76 when its
+    // folder is missing or a part of the path is not a folder, 75 for a folder,
+    // 70 without permission, 52 for an empty name or one holding a NUL character,
+    // and the matching number for any other failure.
+    static QByteArray read(const QString &fileName);
+
+    // Replaces the file's content by bytes as one step: the bytes go to a new file in
+    // the same folder, which is then renamed over the target, so the target holds
+    // either its old content or the whole new one. A link is followed and its target
+    // replaced; an existing file's permission bits are kept. On failure the target is
+    // untouched, the new file removed, and Error thrown: 76 when the folder is missing
+    // or is not a folder, 75 when the target is a folder, 70 when the folder or an
+    // existing target may not be written, 61 when the disk is full, 52 for an empty
+    // name or one holding a NUL character.
+    static void replace(const QString &fileName, const QByteArray &bytes);
+};
+
+} // namespace kv
