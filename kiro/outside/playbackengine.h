@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kiro {
+
+// States of the engine's pipeline, as far as the player cares.
+enum class EngineState { Null, Ready, Paused, Playing };
+
+// The media engine under the player control: one file at a time. Every call is made
+// on the GUI thread; every signal is emitted there, from the event loop, never from
+// inside a call. Signals belong to the file loaded last: those of a replaced or
+// unloaded file are never emitted.
+class PlaybackEngine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~PlaybackEngine() override = default;
+
+    // Replaces whatever is loaded by the file at `path` and starts playing it.
+    // A file that cannot play emits failed() once, later.
+    virtual void load(const QString &path) = 0;
+    // Stops and forgets the loaded file.
+    virtual void unload() = 0;
+
+    // Plays the loaded file from where it is (from its start after halt()).
+    virtual void play() = 0;
+    // Holds the loaded file where it is.
+    virtual void pause() = 0;
+    // Rewinds the loaded file to its start and holds it there.
+    virtual void stop() = 0;
+    // Ends the current run of the loaded file after its end or failure: releases the
+    // output; play() starts it again from the beginning. Late signals of the ended run
+    // are dropped.
+    virtual void halt() = 0;
+    // Moves to `positionMs` milliseconds from the start; ignored when nothing is loaded.
+    virtual void seek(qint64 positionMs) = 0;
+
+    // Milliseconds played / total length; -1 while unknown or nothing is loaded.
+    virtual qint64 positionMs() const = 0;
+    virtual qint64 durationMs() const = 0;
+    // Like durationMs(), but first waits up to `timeoutMs` for a file that is still
+    // opening to become ready. Returns -1 at once when nothing is loaded or the file
+    // has failed. Blocks the caller; meant for callers that need the length right away.
+    virtual qint64 awaitDurationMs(int timeoutMs) = 0;
+
+    // Output volume, 0.0 (silent) to 1.0 (full); values outside are clamped.
+    virtual void setVolume(double volume) = 0;
+    virtual double volume() const = 0;
+
+Q_SIGNALS:
+    // The loaded file has played to its end. Emitted at most once per run.
+    void endOfStream();
+    // The loaded file cannot be played; `reason` is a short text for the user.
+    // Emitted at most once per run, and never together with endOfStream().
+    void failed(const QString &reason);
+    // The pipeline has settled in `state`.
+    void stateChanged(kiro::EngineState state);
+    // The length of the loaded file may have changed; ask durationMs().
+    void durationChanged();
+};
+
+} // namespace kiro
