@@ -1,0 +1,17 @@
+#include "realbusypointer.h"
+
+#include <QGuiApplication>
+
+namespace kiro {
+
+void RealBusyPointer::begin()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void RealBusyPointer::end()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace kiro
