@@ -1,27 +1,16 @@
 #include "playlist/playlist.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include "playlist/displayorder.h"
+
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 
 namespace kiro {
 
 namespace {
 
 constexpr QChar kSeparator = u'/';
-
-// QCollator falls back to plain code-point order in the C locale, which would put
-// "Track 10" before "Track 2" and "b" before "A"; English is the neutral choice there.
-QLocale collationLocale()
-{
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
 
 } // namespace
 
@@ -178,26 +167,7 @@ void PlayList::clearRandomMarks()
 
 std::vector<int> PlayList::sortedOrder() const
 {
-    QCollator collator(collationLocale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-
-    const size_t n = m_entries.size();
-    // Sort keys turn each of the n log n comparisons into a byte compare; the key of a
-    // display name is built on the path's own characters, without a copy.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (const PlayListEntry &e : m_entries) {
-        const QStringView display = e.Display();
-        keys.push_back(collator.sortKey(QString::fromRawData(display.data(), display.size())));
-    }
-
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-    });
-    return order;
+    return DisplayOrder(QLocale()).sorted(m_entries);
 }
 
 void PlayList::reorder(const std::vector<int> &order)
@@ -255,8 +225,13 @@ void PlayList::SubDir()
         return;
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    for (PlayListEntry &e : m_entries)
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        // Sorted entries point all over memory; fetching a few ahead hides the wait.
+        if (i + 8 < m_entries.size())
+            __builtin_prefetch(m_entries[i + 8].Path.constData());
+        PlayListEntry &e = m_entries[i];
         e.displayStart = displayOffset(e.Path, m_showMode);
+    }
     if (m_entries.size() > 1)
         reorder(sortedOrder());
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         list.appendPaths(paths);
-        paths.clear();
+        paths = QStringList();
         const qint64 insertMs = timer.restart();
         list.select(n / 2);
         const QString selectedPath = list.Path(n / 2);

@@ -1,0 +1,382 @@
+#include "playlist/displayorder.h"
+
+#include "playlist/playlist.h"
+
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+
+namespace kiro {
+
+namespace {
+
+// Longer digit runs are split into pieces by the collator; names holding one are left
+// to it.
+constexpr qsizetype kLongestWeightedNumber = 200;
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isDigit(QChar c)
+{
+    return isDigit(c.unicode());
+}
+
+// Languages whose collation leaves ASCII letters alone (no contractions such as the
+// Czech "ch" or the Danish "aa"); the probes in deriveWeights() check this again.
+bool hasPlainAsciiCollation(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::English:
+    case QLocale::German:
+    case QLocale::French:
+    case QLocale::Italian:
+    case QLocale::Spanish:
+    case QLocale::Portuguese:
+    case QLocale::Dutch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends the weighted encoding of one name: a weight byte per character, and for a
+// digit run the digit weight, the number of significant digits and the digits. Byte
+// order of two encodings is the order of the names.
+template<typename Sink>
+void encode(QStringView name, const std::array<std::uint8_t, 128> &weight, std::uint8_t digitWeight, Sink &&sink)
+{
+    qsizetype i = 0;
+    const qsizetype n = name.size();
+    while (i < n) {
+        if (!isDigit(name[i])) {
+            if (!sink(weight[name[i].unicode()]))
+                return;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isDigit(name[end]))
+            ++end;
+        while (i + 1 < end && name[i] == u'0')
+            ++i;
+        if (!sink(digitWeight) || !sink(std::uint8_t(end - i)))
+            return;
+        for (; i < end; ++i) {
+            if (!sink(std::uint8_t(name[i].unicode() - u'0' + 1)))
+                return;
+        }
+    }
+}
+
+} // namespace
+
+DisplayOrder::DisplayOrder(const QLocale &locale)
+    : m_collator(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale)
+    , m_language(m_collator.locale().language())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+}
+
+bool DisplayOrder::weightsUsable() const
+{
+    if (!m_weightsTried) {
+        m_weightsTried = true;
+        m_weightsUsable = deriveWeights();
+    }
+    return m_weightsUsable;
+}
+
+bool DisplayOrder::deriveWeights() const
+{
+    if (!hasPlainAsciiCollation(m_language))
+        return false;
+
+    std::vector<QString> chars;
+    for (char16_t c = 0x20; c < 0x7f; ++c) {
+        const QString s(QChar{c});
+        // A character the collation ignores would make weights per character wrong.
+        if (m_collator.compare(s, QString()) != 0)
+            chars.push_back(s);
+    }
+    std::stable_sort(chars.begin(), chars.end(),
+                     [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+
+    int next = 0;
+    bool inDigits = false;
+    bool digitsSeen = false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char16_t c = chars[i][0].unicode();
+        const bool digit = isDigit(c);
+        if (digit && digitsSeen && !inDigits)
+            return false; // digits are not one block
+        if (digit && inDigits) {
+            m_weight[c] = m_digitWeight;
+            continue;
+        }
+        if (i == 0 || m_collator.compare(chars[i - 1], chars[i]) != 0 || digit || inDigits)
+            ++next;
+        if (next > 255)
+            return false;
+        m_weight[c] = std::uint8_t(next);
+        if (digit)
+            m_digitWeight = std::uint8_t(next);
+        inDigits = digit;
+        digitsSeen = digitsSeen || digit;
+    }
+    if (!digitsSeen)
+        return false;
+
+    // Every single character and every pair, plus numbers with leading zeros: a
+    // contraction or an expansion of the collation shows up as a disagreement here.
+    std::vector<QString> probes = chars;
+    for (const QString &a : chars) {
+        for (const QString &b : chars)
+            probes.push_back(a + b);
+    }
+    for (const char *extra : {"0", "00", "01", "001", "1", "10", "010", "a01b", "a1b", "a10", "a1", "1a", "01a"})
+        probes.push_back(QString::fromLatin1(extra));
+    std::stable_sort(probes.begin(), probes.end(),
+                     [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+    for (size_t i = 1; i < probes.size(); ++i) {
+        const int expected = m_collator.compare(probes[i - 1], probes[i]);
+        const int actual = weightedCompare(probes[i - 1], probes[i]);
+        if ((expected < 0) != (actual < 0) || (expected == 0) != (actual == 0))
+            return false;
+    }
+    return true;
+}
+
+bool DisplayOrder::weighable(QStringView name) const
+{
+    qsizetype run = 0;
+    for (QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (c >= 128 || m_weight[c] == 0)
+            return false;
+        run = isDigit(c) ? run + 1 : 0;
+        if (run > kLongestWeightedNumber)
+            return false;
+    }
+    return true;
+}
+
+int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
+{
+    // Equal characters weigh the same, so the shared start is skipped at once, going
+    // back to the start of a digit run that it cuts through.
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < shorter && a[i] == b[i])
+        ++i;
+    while (i > 0 && isDigit(a[i - 1].unicode()))
+        --i;
+
+    qsizetype j = i;
+    while (i < a.size() && j < b.size()) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[j].unicode();
+        const bool da = isDigit(ca);
+        const bool db = isDigit(cb);
+        if (da && db) {
+            qsizetype ea = i, eb = j;
+            while (ea < a.size() && isDigit(a[ea].unicode()))
+                ++ea;
+            while (eb < b.size() && isDigit(b[eb].unicode()))
+                ++eb;
+            while (i + 1 < ea && a[i] == u'0')
+                ++i;
+            while (j + 1 < eb && b[j] == u'0')
+                ++j;
+            if (ea - i != eb - j)
+                return ea - i < eb - j ? -1 : 1;
+            for (; i < ea; ++i, ++j) {
+                if (a[i] != b[j])
+                    return a[i] < b[j] ? -1 : 1;
+            }
+            continue;
+        }
+        const std::uint8_t wa = da ? m_digitWeight : m_weight[ca];
+        const std::uint8_t wb = db ? m_digitWeight : m_weight[cb];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
+{
+    Key key;
+    size_t seen = 0;
+    int bytes = 0;
+    encode(name, m_weight, m_digitWeight, [&](std::uint8_t byte) {
+        if (seen++ < skip)
+            return true;
+        std::uint64_t &half = bytes < 8 ? key.high : key.low;
+        half |= std::uint64_t(byte) << (8 * (7 - bytes % 8));
+        return ++bytes < 16;
+    });
+    return key;
+}
+
+std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries) const
+{
+    return sorted(entries, kWeightedMinimum);
+}
+
+std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
+{
+    const int n = int(entries.size());
+    std::vector<int> weighted;
+    std::vector<int> collated;
+    // The characters that every weighted name starts with decide nothing; keys start
+    // after them (cut back to a token boundary), where the names differ.
+    QStringView first;
+    qsizetype common = 0;
+    if (entries.size() >= minimum && weightsUsable()) {
+        weighted.reserve(entries.size());
+        for (int i = 0; i < n; ++i) {
+            // After a sort the entries no longer follow their names through memory.
+            if (i + 8 < n)
+                __builtin_prefetch(entries[size_t(i + 8)].Display().data());
+            const QStringView d = entries[size_t(i)].Display();
+            if (!weighable(d)) {
+                collated.push_back(i);
+                continue;
+            }
+            if (weighted.empty()) {
+                first = d;
+                common = d.size();
+            } else {
+                qsizetype k = 0;
+                const qsizetype limit = std::min(common, d.size());
+                while (k < limit && d[k] == first[k])
+                    ++k;
+                common = k;
+            }
+            weighted.push_back(i);
+        }
+        while (common > 0 && isDigit(first[common - 1]))
+            --common;
+    } else {
+        collated.resize(entries.size());
+        std::iota(collated.begin(), collated.end(), 0);
+    }
+
+    if (!weighted.empty()) {
+        // Most-significant-first radix order on sixteen encoded bytes at a time, kept
+        // beside the index: the names themselves are read once per round, and only by
+        // the groups that are still tied. No encoded byte is 0, so a key ending in a 0
+        // byte ends its name, and a tied group with such a key is a group of equal names.
+        struct Item {
+            Key key;
+            int index;
+            bool operator<(const Item &o) const
+            {
+                if (key.high != o.key.high)
+                    return key.high < o.key.high;
+                if (key.low != o.key.low)
+                    return key.low < o.key.low;
+                return index < o.index;
+            }
+        };
+        std::vector<Item> items;
+        items.reserve(weighted.size());
+        for (size_t k = 0; k < weighted.size(); ++k) {
+            if (k + 8 < weighted.size())
+                __builtin_prefetch(entries[size_t(weighted[k + 8])].Display().data() + common);
+            const int i = weighted[k];
+            items.push_back({weightedKey(entries[size_t(i)].Display().mid(common), 0), i});
+        }
+        std::vector<int>().swap(weighted);
+
+        struct Range {
+            size_t begin;
+            size_t end;
+            size_t skip;
+        };
+        std::vector<Range> pending{{0, items.size(), 0}};
+        while (!pending.empty()) {
+            const Range r = pending.back();
+            pending.pop_back();
+            std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+            for (size_t g = r.begin; g < r.end;) {
+                size_t h = g + 1;
+                while (h < r.end && items[h].key == items[g].key)
+                    ++h;
+                if (h - g > 1 && (items[g].key.low & 0xff) != 0) {
+                    for (size_t k = g; k < h; ++k) {
+                        // A tied group's names lie all over memory; asking for them a
+                        // few items ahead hides most of the wait for them.
+                        if (k + 16 < h)
+                            __builtin_prefetch(&entries[size_t(items[k + 16].index)]);
+                        if (k + 8 < h)
+                            __builtin_prefetch(entries[size_t(items[k + 8].index)].Display().data() + common);
+                        items[k].key = weightedKey(entries[size_t(items[k].index)].Display().mid(common), r.skip + 16);
+                    }
+                    pending.push_back({g, h, r.skip + 16});
+                }
+                g = h;
+            }
+        }
+        weighted.reserve(items.size());
+        for (const Item &item : items)
+            weighted.push_back(item.index);
+    }
+
+    if (!collated.empty()) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(collated.size());
+        for (int i : collated) {
+            const QStringView d = entries[size_t(i)].Display();
+            // A key built on the path's own characters, without a copy of them.
+            keys.push_back(m_collator.sortKey(QString::fromRawData(d.data(), d.size())));
+        }
+        std::vector<int> byKey(collated.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        for (int &k : byKey)
+            k = collated[size_t(k)];
+        collated.swap(byKey);
+    }
+
+    if (weighted.empty())
+        return collated;
+    if (collated.empty())
+        return weighted;
+
+    const auto before = [&](int a, int b) {
+        const int c = m_collator.compare(entries[size_t(a)].Display(), entries[size_t(b)].Display());
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::vector<int> order;
+    order.reserve(entries.size());
+    if (collated.size() * 32 < weighted.size()) {
+        // Few names need the collator: place each by binary search instead of
+        // comparing along the whole weighted run.
+        auto from = weighted.begin();
+        for (int c : collated) {
+            const auto at = std::lower_bound(from, weighted.end(), c, before);
+            order.insert(order.end(), from, at);
+            order.push_back(c);
+            from = at;
+        }
+        order.insert(order.end(), from, weighted.end());
+    } else {
+        std::merge(weighted.begin(), weighted.end(), collated.begin(), collated.end(), std::back_inserter(order), before);
+    }
+    return order;
+}
+
+} // namespace kiro
