@@ -22,6 +22,8 @@ SoftBttn::SoftBttn(const QString &picture, QWidget *parent)
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Until the first resize event the widget's size is a placeholder, not its own.
+    setIconSize(QSize(kPreferredPicture, kPreferredPicture));
     setPicture(picture);
 }
 
@@ -29,7 +31,6 @@ void SoftBttn::setPicture(const QString &path)
 {
     m_picture = path;
     setIcon(path.isEmpty() ? QIcon() : QIcon(path));
-    fitIcon();
 }
 
 QSize SoftBttn::sizeHint() const
