@@ -5,7 +5,9 @@
 #include "kv/slottable.h"
 #include "kv/textcodec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -19,62 +21,65 @@ const QString kCrLfEscape = QStringLiteral("&\u00E7;");
 // The longest text a join may build, as the classic string limit.
 constexpr qsizetype kMaxTextLength = (qsizetype(1) << 30) - 1;
 
-// One stored line or piece: the name before the first "=", the value after it.
-SlotTable::Slot splitEntry(QStringView line)
+void checkRoom(std::size_t stored)
 {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        throw Error(Error::InvalidArgument);
-    return SlotTable::Slot{line.left(eq).toString(), line.sliced(eq + 1).toString()};
-}
-
-void store(std::vector<SlotTable::Slot> &slots, QStringView line)
-{
-    SlotTable::Slot slot = splitEntry(line);
-    if (slots.size() >= std::size_t(SlotTable::kSlotCount))
+    if (stored >= std::size_t(SlotTable::kSlotCount))
         throw Error(Error::SubscriptOutOfRange);
-    slots.push_back(std::move(slot));
 }
 
-// A file's lines: each ends at CR, CR LF, or (with lfEndsLine) LF; empty lines are
-// skipped.
-std::vector<SlotTable::Slot> parseFileText(QStringView text, bool lfEndsLine)
+// A file's lines, found on the bytes: CR, LF and "=" are single bytes in both
+// Windows-1252 and UTF-8. A line ends at CR, CR LF, or (with lfEndsLine) LF; empty
+// lines are skipped; the rest are split at their first "=".
+std::vector<SlotTable::Line> parseFileLines(QByteArrayView bytes, qsizetype start, bool lfEndsLine)
 {
-    std::vector<SlotTable::Slot> slots;
-    const QChar *data = text.data();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= size; ++i) {
-        qsizetype next = i + 1;
-        if (i < size) {
-            const char16_t c = data[i].unicode();
-            if (c == u'\r') {
-                if (i + 1 < size && data[i + 1] == u'\n')
-                    next = i + 2;
-            } else if (!(c == u'\n' && lfEndsLine)) {
-                continue;
+    std::vector<SlotTable::Line> lines;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    const auto breaks = std::size_t(std::count(data + start, data + size, '\r'))
+        + (lfEndsLine ? std::size_t(std::count(data + start, data + size, '\n')) : 0);
+    lines.reserve(std::min(breaks + 1, std::size_t(SlotTable::kSlotCount)));
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && !(lfEndsLine && data[end] == '\n')) {
+            const void *cr = std::memchr(data + end, '\r', std::size_t(size - end));
+            const qsizetype crAt = cr ? static_cast<const char *>(cr) - data : size;
+            if (!lfEndsLine) {
+                end = crAt;
+                break;
             }
+            const void *lf = std::memchr(data + end, '\n', std::size_t(crAt - end));
+            end = lf ? static_cast<const char *>(lf) - data : crAt;
         }
-        if (i > start)
-            store(slots, text.sliced(start, i - start));
-        start = next;
-        i = next - 1;
+        if (end > start) {
+            const void *eq = std::memchr(data + start, '=', std::size_t(end - start));
+            if (!eq)
+                throw Error(Error::InvalidArgument);
+            checkRoom(lines.size());
+            const qsizetype nameLength = static_cast<const char *>(eq) - (data + start);
+            lines.push_back(SlotTable::Line{start, nameLength, end - start - nameLength - 1});
+        }
+        start = end + 1;
+        if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
+            ++start;
     }
-    return slots;
+    return lines;
 }
 
-// The pieces between CR LF pairs; none is skipped.
-std::vector<SlotTable::Slot> parsePieces(QStringView text)
+// The pieces between CR LF pairs, each split at its first "="; none is skipped.
+std::vector<SlotTable::Pair> parsePieces(QStringView text)
 {
-    std::vector<SlotTable::Slot> slots;
+    std::vector<SlotTable::Pair> pairs;
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0) {
-            store(slots, text.sliced(start));
-            return slots;
-        }
-        store(slots, text.sliced(start, end - start));
+        const QStringView piece = end < 0 ? text.sliced(start) : text.sliced(start, end - start);
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq < 0)
+            throw Error(Error::InvalidArgument);
+        checkRoom(pairs.size());
+        pairs.push_back(SlotTable::Pair{piece.left(eq).toString(), piece.sliced(eq + 1).toString()});
+        if (end < 0)
+            return pairs;
         start = end + 2;
     }
 }
@@ -184,9 +189,17 @@ int ConfigFile::LastIndex() const
 void ConfigFile::ConfigLoad(const QString &FileName)
 {
     DelAll();
-    const TextCodec codec(m_platformText);
-    const QString text = codec.decode(FileStore::read(FileName));
-    m_table->assign(parseFileText(text, codec.lfEndsLine()));
+    QByteArray bytes = FileStore::read(FileName);
+    qsizetype start = 0;
+    SlotTable::Encoding encoding = SlotTable::Encoding::Windows1252;
+    if (m_platformText) {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            start = 3;
+        if (TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(start)))
+            encoding = SlotTable::Encoding::Utf8;
+    }
+    std::vector<SlotTable::Line> lines = parseFileLines(bytes, start, m_platformText);
+    m_table->assign(std::move(bytes), encoding, std::move(lines));
 }
 
 void ConfigFile::ConfigSave(const QString &FileName) const
@@ -201,14 +214,14 @@ QString ConfigFile::GetValue(const QString &KeyName, const QString &DefValue) co
 {
     const int slot = m_table->findName(KeyName);
     if (slot >= 0)
-        return m_table->slot(slot).value;
+        return m_table->value(slot);
     return DefValue.isEmpty() ? notFound() : DefValue;
 }
 
 QString ConfigFile::GetName(const QString &KeyValue) const
 {
     const int slot = m_table->findValue(KeyValue);
-    return slot >= 0 ? m_table->slot(slot).name : notFound();
+    return slot >= 0 ? m_table->name(slot) : notFound();
 }
 
 void ConfigFile::WriteValue(const QString &KeyName, const QString &KeyValue)
@@ -233,22 +246,16 @@ void ConfigFile::DelAll()
 
 QString ConfigFile::GetAll() const
 {
-    const int last = m_table->lastIndex();
-    qsizetype length = 0;
-    for (int i = 0; i <= last; ++i) {
-        const SlotTable::Slot &s = m_table->slot(i);
-        if (!s.name.isEmpty())
-            length += s.name.size() + s.value.size() + 3;
-    }
     QString all;
-    all.reserve(length);
+    const int last = m_table->lastIndex();
+    qsizetype bound = 0;
+    for (int i = 0; i <= last; ++i)
+        bound += m_table->sizeBound(i) + 3;
+    all.reserve(bound);
     for (int i = 0; i <= last; ++i) {
-        const SlotTable::Slot &s = m_table->slot(i);
-        if (s.name.isEmpty())
+        if (m_table->isHole(i))
             continue;
-        all += s.name;
-        all += u'=';
-        all += s.value;
+        m_table->appendEntry(all, i);
         all += kCrLf;
     }
     if (all.size() > 2)

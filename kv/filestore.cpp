@@ -2,6 +2,7 @@
 
 #include "common/fileerror.h"
 #include "kv/error.h"
+#include "kv/hugepages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -169,12 +170,16 @@ QByteArray FileStore::read(const QString &fileName)
     if (S_ISDIR(st.st_mode))
         throw errorFromErrno(EISDIR);
 
-    QByteArray bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
+    // Read straight into the result, sized from the file and grown if it grows.
+    QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 65536, Qt::Uninitialized);
+    HugePages::advise(bytes.data(), std::size_t(bytes.size()));
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+            HugePages::advise(bytes.data(), std::size_t(bytes.size()));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -182,8 +187,9 @@ QByteArray FileStore::read(const QString &fileName)
         }
         if (n == 0)
             break;
-        bytes.append(buffer, n);
+        filled += n;
     }
+    bytes.truncate(filled);
     return bytes;
 }
 

@@ -1,62 +1,115 @@
 #include "kv/slottable.h"
 
 #include "kv/error.h"
+#include "kv/textcodec.h"
+
+#include <QStringDecoder>
 
 #include <utility>
 
 namespace kv {
 
-int SlotTable::lowestIn(const Index &index, const QString &key)
+SlotTable::SlotTable()
+    : m_nameReader(*this)
+    , m_valueReader(*this)
+    , m_byName(m_nameReader)
+    , m_byValue(m_valueReader)
 {
-    const auto it = index.find(key);
-    return it == index.end() ? -1 : it->second.lowest();
 }
 
-void SlotTable::add(Index &index, const QString &key, int slot)
+SlotTable::~SlotTable() = default;
+
+QStringView SlotTable::decode(qsizetype offset, qsizetype length, QString &scratch) const
 {
-    index[key].insert(slot);
+    const QByteArrayView bytes(m_bytes.constData() + offset, length);
+    if (m_encoding == Encoding::Windows1252)
+        return TextCodec::decodeWindows1252Into(bytes, scratch);
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    if (scratch.size() < length)
+        scratch.resize(length);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QChar *end = utf8.appendToBuffer(scratch.data(), bytes);
+    return QStringView(scratch.constData(), end - scratch.constData());
 }
 
-void SlotTable::remove(Index &index, const QString &key, int slot)
+QStringView SlotTable::nameView(int slot, QString &scratch) const
 {
-    const auto it = index.find(key);
-    it->second.erase(slot);
-    // Dropping emptied keys keeps the index no larger than the table.
-    if (it->second.isEmpty())
-        index.erase(it);
+    if (const Pair *owned = m_owned[std::size_t(slot)].get())
+        return owned->name;
+    const Line &line = m_lines[std::size_t(slot)];
+    return decode(line.offset, line.nameLength, scratch);
 }
 
-int SlotTable::findName(const QString &name) const
+QStringView SlotTable::valueView(int slot, QString &scratch) const
 {
-    return lowestIn(m_byName, name);
+    if (const Pair *owned = m_owned[std::size_t(slot)].get())
+        return owned->value;
+    const Line &line = m_lines[std::size_t(slot)];
+    return decode(line.offset + line.nameLength + 1, line.valueLength, scratch);
 }
 
-int SlotTable::findValue(const QString &value) const
+QString SlotTable::name(int slot) const
 {
-    return lowestIn(m_byValue, value);
+    const Pair *owned = m_owned[std::size_t(slot)].get();
+    return owned ? owned->name : nameView(slot, m_nameScratch).toString();
 }
 
-void SlotTable::append(Slot slot)
+QString SlotTable::value(int slot) const
 {
-    const int index = int(m_slots.size());
-    add(m_byName, slot.name, index);
-    add(m_byValue, slot.value, index);
-    m_slots.push_back(std::move(slot));
+    const Pair *owned = m_owned[std::size_t(slot)].get();
+    return owned ? owned->value : valueView(slot, m_valueScratch).toString();
 }
 
-void SlotTable::setSlot(int index, const QString &name, const QString &value)
+bool SlotTable::isHole(int slot) const
 {
-    Slot &s = m_slots[std::size_t(index)];
-    if (s.name != name) {
-        remove(m_byName, s.name, index);
-        add(m_byName, name, index);
-        s.name = name;
-    }
-    if (s.value != value) {
-        remove(m_byValue, s.value, index);
-        add(m_byValue, value, index);
-        s.value = value;
-    }
+    const Pair *owned = m_owned[std::size_t(slot)].get();
+    return owned ? owned->name.isEmpty() : m_lines[std::size_t(slot)].nameLength == 0;
+}
+
+qsizetype SlotTable::sizeBound(int slot) const
+{
+    if (const Pair *owned = m_owned[std::size_t(slot)].get())
+        return owned->name.size() + owned->value.size();
+    const Line &line = m_lines[std::size_t(slot)];
+    return line.nameLength + line.valueLength;
+}
+
+void SlotTable::appendEntry(QString &out, int slot) const
+{
+    out += nameView(slot, m_nameScratch);
+    out += u'=';
+    out += valueView(slot, m_valueScratch);
+}
+
+void SlotTable::indexSlot(int slot)
+{
+    m_byName.add(slot, nameView(slot, m_nameScratch));
+    m_byValue.add(slot, valueView(slot, m_valueScratch));
+}
+
+void SlotTable::unindexSlot(int slot)
+{
+    m_byName.remove(slot, nameView(slot, m_nameScratch));
+    m_byValue.remove(slot, valueView(slot, m_valueScratch));
+}
+
+void SlotTable::setSlot(int slot, const QString &name, const QString &value)
+{
+    unindexSlot(slot);
+    m_lines[std::size_t(slot)] = Line();
+    std::unique_ptr<Pair> &owned = m_owned[std::size_t(slot)];
+    if (name.isEmpty() && value.isEmpty())
+        owned.reset();
+    else
+        owned = std::make_unique<Pair>(Pair{name, value});
+    indexSlot(slot);
+}
+
+void SlotTable::appendSlot(const QString &name, const QString &value)
+{
+    m_lines.push_back(Line());
+    m_owned.push_back(name.isEmpty() && value.isEmpty() ? nullptr : std::make_unique<Pair>(Pair{name, value}));
+    indexSlot(lastIndex());
 }
 
 void SlotTable::writeValue(const QString &name, const QString &value)
@@ -69,8 +122,8 @@ void SlotTable::writeValue(const QString &name, const QString &value)
     // A new name raises LastIndex even when a lower hole takes it; the slot raised
     // into then stays empty at the top until the next new name.
     if (lastIndex() < kSlotCount - 1)
-        append(Slot());
-    const int hole = findName(QString());
+        appendSlot(QString(), QString());
+    const int hole = findName(QStringView());
     if (hole < 0)
         throw Error(Error::SubscriptOutOfRange);
     setSlot(hole, name, value);
@@ -80,7 +133,7 @@ void SlotTable::writeValueNoCheck(const QString &name, const QString &value)
 {
     if (lastIndex() >= kSlotCount - 1)
         throw Error(Error::SubscriptOutOfRange);
-    append(Slot{name, value});
+    appendSlot(name, value);
 }
 
 void SlotTable::delKey(const QString &name)
@@ -94,17 +147,33 @@ void SlotTable::clear()
 {
     m_byName.clear();
     m_byValue.clear();
-    m_slots.clear();
+    m_lines.clear();
+    m_owned.clear();
+    m_bytes.clear();
 }
 
-void SlotTable::assign(std::vector<Slot> slots)
+void SlotTable::assign(std::vector<Pair> pairs)
 {
     clear();
-    m_byName.reserve(slots.size());
-    m_byValue.reserve(slots.size());
-    m_slots.reserve(slots.size());
-    for (Slot &s : slots)
-        append(std::move(s));
+    m_lines.reserve(pairs.size());
+    m_owned.reserve(pairs.size());
+    m_byName.reserve(pairs.size());
+    m_byValue.reserve(pairs.size());
+    for (Pair &p : pairs)
+        appendSlot(p.name, p.value);
+}
+
+void SlotTable::assign(QByteArray bytes, Encoding encoding, std::vector<Line> lines)
+{
+    clear();
+    m_bytes = std::move(bytes);
+    m_encoding = encoding;
+    m_lines = std::move(lines);
+    m_owned.resize(m_lines.size());
+    m_byName.reserve(m_lines.size());
+    m_byValue.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        indexSlot(int(i));
 }
 
 } // namespace kv

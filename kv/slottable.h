@@ -1,41 +1,65 @@
 #pragma once
 
-#include "kv/slotset.h"
+#include "kv/textindex.h"
 
-#include <QHashFunctions>
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
-#include <optional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace kv {
 
-// The 65536 name/value slots with LastIndex, and an index of names and values kept
-// beside them. Every answer is the one a scan from slot 0 up to LastIndex would give
-// (the lowest matching slot wins; holes hold an empty name), but look-ups and
-// single-slot changes cost no scan. Whole-table work (clear, listing) costs time in
+// The 65536 name/value slots with LastIndex, and an index of names and one of values
+// kept beside them. Every answer is the one a scan from slot 0 up to LastIndex would
+// give (the lowest matching slot wins; holes hold an empty name), but look-ups and
+// single-slot changes cost no scan. Whole-table work (clearing, listing) costs time in
 // proportion to the slots up to LastIndex.
 //
-// Invariants: slots above LastIndex are empty and are not stored; every slot from 0
-// to LastIndex is in the index under its name and under its value, empty texts
-// included (so the holes are the slots indexed under the empty name).
+// Slots above LastIndex are empty and not stored. Every slot from 0 to LastIndex is in
+// both indexes, empty texts included, so the holes are the slots filed under the empty
+// name.
+//
+// A loaded file stays in memory as its bytes, and its slots point into them: texts are
+// decoded when asked for, so a large file costs little more than its own size. A slot
+// that is written afterwards holds its own texts.
 class SlotTable
 {
 public:
     static constexpr int kSlotCount = 65536;
 
-    struct Slot {
+    enum class Encoding { Windows1252, Utf8 };
+
+    // A loaded line: the name's bytes start at offset, "=" follows them, then the value's.
+    struct Line {
+        qsizetype offset = 0;
+        qsizetype nameLength = 0;
+        qsizetype valueLength = 0;
+    };
+
+    struct Pair {
         QString name;
         QString value;
     };
 
-    int lastIndex() const { return int(m_slots.size()) - 1; }
-    const Slot &slot(int index) const { return m_slots[std::size_t(index)]; }
+    SlotTable();
+    ~SlotTable();
+    SlotTable(const SlotTable &) = delete;
+    SlotTable &operator=(const SlotTable &) = delete;
+
+    int lastIndex() const { return int(m_lines.size()) - 1; }
+    QString name(int slot) const;
+    QString value(int slot) const;
+    bool isHole(int slot) const;
+    // At least the number of UTF-16 units of the slot's name and value.
+    qsizetype sizeBound(int slot) const;
+    // Appends name "=" value to out.
+    void appendEntry(QString &out, int slot) const;
 
     // The lowest slot up to LastIndex with this name (or value), or -1.
-    int findName(const QString &name) const;
-    int findValue(const QString &value) const;
+    int findName(QStringView name) const { return m_byName.lowest(name); }
+    int findValue(QStringView value) const { return m_byValue.lowest(value); }
 
     // Sets the value of the lowest slot with this name; when there is none, raises
     // LastIndex by one (not above 65535) and fills the lowest slot with an empty name.
@@ -48,26 +72,60 @@ public:
     void delKey(const QString &name);
     // Empties every slot and sets LastIndex to -1.
     void clear();
-    // Replaces the whole table by these pairs, in slots 0 upwards. The caller keeps
-    // the count within 65536.
-    void assign(std::vector<Slot> slots);
+
+    // Replaces the table by these pairs in slots 0 upwards (at most 65536).
+    void assign(std::vector<Pair> pairs);
+    // Replaces the table by the lines of a file kept as bytes (at most 65536 lines).
+    void assign(QByteArray bytes, Encoding encoding, std::vector<Line> lines);
 
 private:
-    // Seeded per process, so that a crafted file cannot make the index degenerate.
-    struct TextHash {
-        std::size_t operator()(const QString &text) const noexcept { return qHash(text, QHashSeed::globalSeed()); }
+
+    class NameReader : public SlotTextReader
+    {
+    public:
+        explicit NameReader(const SlotTable &table)
+            : m_table(table)
+        {
+        }
+        QStringView slotText(int slot, QString &scratch) const override { return m_table.nameView(slot, scratch); }
+
+    private:
+        const SlotTable &m_table;
     };
-    using Index = std::unordered_map<QString, SlotSet, TextHash>;
 
-    static int lowestIn(const Index &index, const QString &key);
-    static void add(Index &index, const QString &key, int slot);
-    static void remove(Index &index, const QString &key, int slot);
-    void append(Slot slot);
-    void setSlot(int index, const QString &name, const QString &value);
+    class ValueReader : public SlotTextReader
+    {
+    public:
+        explicit ValueReader(const SlotTable &table)
+            : m_table(table)
+        {
+        }
+        QStringView slotText(int slot, QString &scratch) const override { return m_table.valueView(slot, scratch); }
 
-    std::vector<Slot> m_slots;
-    Index m_byName;
-    Index m_byValue;
+    private:
+        const SlotTable &m_table;
+    };
+
+    QStringView nameView(int slot, QString &scratch) const;
+    QStringView valueView(int slot, QString &scratch) const;
+    QStringView decode(qsizetype offset, qsizetype length, QString &scratch) const;
+    void indexSlot(int slot);
+    void unindexSlot(int slot);
+    void setSlot(int slot, const QString &name, const QString &value);
+    void appendSlot(const QString &name, const QString &value);
+
+    QByteArray m_bytes;
+    Encoding m_encoding = Encoding::Windows1252;
+    // Slot i has its texts in m_owned[i] once written after the load, else in
+    // m_bytes as m_lines[i] says (an empty line there: both texts empty).
+    std::vector<Line> m_lines;
+    std::vector<std::unique_ptr<Pair>> m_owned;
+    NameReader m_nameReader;
+    ValueReader m_valueReader;
+    TextIndex m_byName;
+    TextIndex m_byValue;
+    mutable QString m_nameScratch;
+    mutable QString m_valueScratch;
 };
 
 } // namespace kv

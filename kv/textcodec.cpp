@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace kv {
@@ -31,17 +32,37 @@ char encodeOne(char16_t c, bool &mapped)
     return kUnmappable;
 }
 
+constexpr std::array<char16_t, 256> makeDecodeTable()
+{
+    std::array<char16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b);
+    return table;
+}
+
+constexpr std::array<char16_t, 256> kDecodeTable = makeDecodeTable();
+
 } // namespace
 
 QString TextCodec::decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(b);
-    }
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = kDecodeTable[in[i]];
     return text;
+}
+
+QStringView TextCodec::decodeWindows1252Into(QByteArrayView bytes, QString &scratch)
+{
+    if (scratch.size() < bytes.size())
+        scratch.resize(bytes.size());
+    char16_t *out = reinterpret_cast<char16_t *>(scratch.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = kDecodeTable[in[i]];
+    return QStringView(scratch.constData(), bytes.size());
 }
 
 QByteArray TextCodec::encodeWindows1252(QStringView text)
@@ -57,6 +78,30 @@ QByteArray TextCodec::encodeWindows1252(QStringView text)
             ++i;
     }
     return bytes;
+}
+
+bool TextCodec::isValidUtf8(QByteArrayView bytes)
+{
+    // In pieces through a small buffer, since only the verdict is wanted. Each piece
+    // ends before a lead byte, so no sequence is split and a sequence cut off by the
+    // end of the file counts as an error.
+    constexpr qsizetype kPiece = 16384;
+    QString buffer(kPiece + 8, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = std::min(at + kPiece, bytes.size());
+        while (end < bytes.size() && end > at && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == at)
+            end = std::min(at + kPiece, bytes.size());
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        utf8.appendToBuffer(buffer.data(), bytes.sliced(at, end - at));
+        if (utf8.hasError())
+            return false;
+        at = end;
+    }
+    return true;
 }
 
 QString TextCodec::decode(QByteArrayView bytes) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kv/kvexport.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -16,7 +18,7 @@ namespace kv {
 //
 // Platform text: read as UTF-8 when the whole file is valid UTF-8 and as Windows-1252
 // otherwise, a leading UTF-8 byte-order mark dropped; written as UTF-8 without one.
-class TextCodec
+class KV_EXPORT TextCodec
 {
 public:
     explicit TextCodec(bool platformText)
@@ -31,6 +33,9 @@ public:
     bool lfEndsLine() const { return m_platformText; }
 
     static QString decodeWindows1252(QByteArrayView bytes);
+    static bool isValidUtf8(QByteArrayView bytes);
+    // Decodes into scratch, reusing its storage, and answers the decoded part.
+    static QStringView decodeWindows1252Into(QByteArrayView bytes, QString &scratch);
     static QByteArray encodeWindows1252(QStringView text);
 
 private:
