@@ -1,11 +1,32 @@
 #include "mainwindow/frmmain.h"
+#include "outside/gstplaybinengine.h"
+#include "outside/realmessageboxes.h"
+#include "outside/realquellin.h"
+#include "outside/realsettingsstore.h"
+#include "outside/wmp.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    kiro::frmMain window;
+
+    kiro::RealSettingsStore settings;
+    kiro::RealQuellin quellin;
+    kiro::RealMessageBoxes messages;
+    kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+
+    // The window takes the player's widget over and is destroyed before the player.
+    kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings,
+                                                 messages, QCoreApplication::applicationDirPath(),
+                                                 arguments});
+    messages.setParent(&window);
     window.show();
+    window.processStartupFile();
     return app.exec();
 }

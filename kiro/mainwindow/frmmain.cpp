@@ -1,10 +1,486 @@
 #include "frmmain.h"
 
+#include "appearance/frmsml.h"
+#include "appearance/listappearance.h"
+#include "mainwindow/commandstate.h"
+#include "mainwindow/startup.h"
+#include "outside/mediaplayer.h"
+#include "outside/quellin.h"
+#include "outside/settingsstore.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 namespace kiro {
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+
+const QString kSection = QStringLiteral("Kiro");
+
+QIcon themeIcon(const char *themeName, const char *bundled)
 {
+    return QIcon::fromTheme(QLatin1String(themeName),
+                            QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(bundled))));
+}
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption,
+                 const QKeySequence &shortcut = QKeySequence())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
+    : QMainWindow(parent),
+      m_player(context.player),
+      m_quellin(context.quellin),
+      m_settings(context.settings),
+      m_messages(context.messages),
+      WMP(context.playerArea)
+{
+    setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tonvella"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tonvella.svg")));
+
+    m_playback = std::make_unique<Playback>(m_list, m_player, *this);
+    m_sml = std::make_unique<frmSml>(m_player, m_quellin);
+
+    buildMenus();
+    buildToolbar();
+    buildList();
+    placeWindow();
+
+    connect(&m_player, &MediaPlayer::playStateChanged, m_playback.get(),
+            &Playback::onPlayStateChanged);
+    connect(m_sml.get(), &frmSml::startPlayerClicked, this,
+            [this] { m_playback->StartPlaying(false); });
+    connect(m_sml.get(), &frmSml::stopPlayerClicked, this, [this] { m_playback->StopPlaying(); });
+    connect(m_sml.get(), &frmSml::closeClicked, this, &frmMain::SmlClose_Click);
+
+    // Start-up: every step stands on its own, and none of them reports a failure.
+    m_helpFile = helpFilePath(context.programFolder);
+    m_startupFile = startupFileName(context.arguments);
+    m_exts = QStringLiteral("*.mp3");
+    m_sdir = QDir::homePath();
+    applyAppearance();
+    CheckMenus();
+    m_startupFileExists = !m_startupFile.isEmpty() && m_quellin.FileExists(m_startupFile);
+}
+
+frmMain::~frmMain()
+{
+    // The sequencing holds a reference to this view; it goes first.
+    disconnect(&m_player, nullptr, m_playback.get(), nullptr);
+    m_playback.reset();
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuSearch = addItem(mnuFile, "mnuSearch", QStringLiteral("S&earch"), QKeySequence(Qt::Key_F3));
+    mnuRefresh = addItem(mnuFile, "mnuRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
+    mnuFile->addSeparator();
+    mnuPlay = addItem(mnuFile, "mnuPlay", QStringLiteral("&Play"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuStop = addItem(mnuFile, "mnuStop", QStringLiteral("&Stop"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFile->addSeparator();
+    mnuExit = addItem(mnuFile, "mnuExit", QStringLiteral("&Exit"));
+
+    mnuOptions = bar->addMenu(QStringLiteral("&Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuShow = mnuOptions->addMenu(QStringLiteral("&Show"));
+    mnuShow->setObjectName(QStringLiteral("mnuShowMenu"));
+    mnuShow->menuAction()->setObjectName(QStringLiteral("mnuShow"));
+    mnuShow1 = addItem(mnuShow, "mnuShow1", QStringLiteral("&File name"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F1));
+    mnuShow2 = addItem(mnuShow, "mnuShow2", QStringLiteral("Folder &and file name"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F2));
+    mnuShow3 = addItem(mnuShow, "mnuShow3", QStringLiteral("Full &path"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F3));
+    showGroup = new QActionGroup(this);
+    showGroup->setExclusive(true);
+    for (QAction *item : {mnuShow1, mnuShow2, mnuShow3}) {
+        item->setCheckable(true);
+        showGroup->addAction(item);
+    }
+    mnuOptions->addSeparator();
+    mnuFont = addItem(mnuOptions, "mnuFont", QStringLiteral("&Font..."), QKeySequence(Qt::Key_F4));
+    mnuBackground = addItem(mnuOptions, "mnuBackground", QStringLiteral("&Background options..."),
+                            QKeySequence(Qt::Key_F6));
+    mnuOptions->addSeparator();
+    mnuSmallView = addItem(mnuOptions, "mnuSmallView", QStringLiteral("Small &View"),
+                           QKeySequence(Qt::Key_F11));
+
+    mnuMedia = bar->addMenu(QStringLiteral("&Media"));
+    mnuMedia->setObjectName(QStringLiteral("mnuMedia"));
+    mnuAddfile = addItem(mnuMedia, "mnuAddfile", QStringLiteral("&Add file..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuAddMany = addItem(mnuMedia, "mnuAddMany", QStringLiteral("Add &many files..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuRemove = addItem(mnuMedia, "mnuRemove", QStringLiteral("&Remove file"),
+                        QKeySequence(Qt::Key_Delete));
+    mnuReplace = addItem(mnuMedia, "mnuReplace", QStringLiteral("Replace &file..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuMedia->addSeparator();
+    mnuSave = addItem(mnuMedia, "mnuSave", QStringLiteral("&Save list..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuLoad = addItem(mnuMedia, "mnuLoad", QStringLiteral("&Load list..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuClear = addItem(mnuMedia, "mnuClear", QStringLiteral("&Clear list"),
+                       QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHT = addItem(mnuHelp, "mnuHT", QStringLiteral("&Help topics..."));
+    mnuSF = addItem(mnuHelp, "mnuSF", QStringLiteral("&Submit feedback..."), QKeySequence(Qt::Key_F7));
+    mnuAbout = addItem(mnuHelp, "mnuAbout", QStringLiteral("&About..."),
+                       QKeySequence(Qt::SHIFT | Qt::Key_F1));
+
+    connect(mnuPlay, &QAction::triggered, this, [this] { m_playback->StartPlaying(false); });
+    connect(mnuStop, &QAction::triggered, this, [this] { m_playback->StopPlaying(); });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuShow1, &QAction::triggered, this, [this] { setShowMode(ShowFileName); });
+    connect(mnuShow2, &QAction::triggered, this, [this] { setShowMode(ShowFolderAndFile); });
+    connect(mnuShow3, &QAction::triggered, this, [this] { setShowMode(ShowFullPath); });
+    connect(mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
+}
+
+void frmMain::buildToolbar()
+{
+    tb = addToolBar(QStringLiteral("tb"));
+    tb->setObjectName(QStringLiteral("tb"));
+    tb->setMovable(false);
+    tb->setFloatable(false);
+    tb->setContextMenuPolicy(Qt::PreventContextMenu);
+    tb->setIconSize(QSize(16, 16));
+    tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    const auto button = [this](const char *name, const char *theme, const char *bundled,
+                               const QString &tip) {
+        QAction *action = tb->addAction(themeIcon(theme, bundled), tip);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(tip);
+        return action;
+    };
+    tbSearch = button("tbSearch", "edit-find", "search", QStringLiteral("Search (F3)"));
+    tbRefresh = button("tbRefresh", "view-refresh", "refresh", QStringLiteral("Refresh (F5)"));
+    tb->addSeparator();
+    tbPlay = button("tbPlay", "media-playback-start", "play", QStringLiteral("Play (Ctrl+P)"));
+    tbStop = button("tbStop", "media-playback-stop", "stop", QStringLiteral("Stop (Ctrl+S)"));
+    tb->addSeparator();
+    tbRepeat = button("tbRepeat", "media-playlist-repeat", "repeat", QStringLiteral("Repeat"));
+    tbRandom = button("tbRandom", "media-playlist-shuffle", "random", QStringLiteral("Random"));
+    tbRepeat->setCheckable(true);
+    tbRandom->setCheckable(true);
+
+    auto *spring = new QWidget(tb);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tb->addWidget(spring);
+
+    const int iconSide = px(255);
+    CurIcon = new QLabel(tb);
+    CurIcon->setObjectName(QStringLiteral("CurIcon"));
+    CurIcon->setFixedSize(iconSide, iconSide);
+    CurIcon->setAlignment(Qt::AlignCenter);
+    tb->addWidget(CurIcon);
+    // Half the icon's width stays free at the right edge.
+    auto *margin = new QWidget(tb);
+    margin->setFixedWidth(iconSide / 2);
+    tb->addWidget(margin);
+
+    connect(tb, &QToolBar::actionTriggered, this, [this](QAction *action) {
+        tbButtonClick(int(tb->actions().indexOf(action)) + 1);
+    });
+}
+
+void frmMain::buildList()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    LV = new QListView(central);
+    LV->setObjectName(QStringLiteral("LV"));
+    LV->setViewMode(QListView::ListMode);
+    LV->setFlow(QListView::TopToBottom);
+    LV->setWrapping(false);
+    LV->setMovement(QListView::Static);
+    LV->setResizeMode(QListView::Adjust);
+    // Every row has the same height, so a million entries lay out by arithmetic
+    // instead of asking each one for its size.
+    LV->setUniformItemSizes(true);
+    LV->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV->setModel(&m_list);
+    layout->addWidget(LV, 1);
+
+    if (WMP) {
+        WMP->setParent(central);
+        WMP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(WMP, 0);
+    }
+    setCentralWidget(central);
+
+    const auto markChanged = [this] { m_listChanged = true; };
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, markChanged);
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, markChanged);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, markChanged);
+    connect(&m_list, &QAbstractItemModel::layoutChanged, this, markChanged);
+    connect(&m_list, &QAbstractItemModel::dataChanged, this, markChanged);
+    connect(&m_list, &PlayList::selectionChanged, this, &frmMain::syncViewSelection);
+
+    connect(LV->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentChanged(current); });
+    // A control-click can empty the view's selection; the list always keeps one entry.
+    connect(LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_syncingSelection && !LV->selectionModel()->hasSelection() && !m_list.isEmpty())
+            syncViewSelection();
+    });
+    connect(LV, &QListView::doubleClicked, this, [this] { m_playback->onDoubleClick(); });
+}
+
+void frmMain::placeWindow()
+{
+    // The inner area lies below the menu bar; the toolbar, list and player share it.
+    const QSize inner(px(9300), px(6375));
+    resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(0, 0), size());
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+}
+
+void frmMain::applyAppearance()
+{
+    const ListAppearance look = ListAppearance::read(m_settings);
+
+    QFont font = LV->font();
+    font.setBold(look.fontBold);
+    font.setItalic(look.fontItalic);
+    font.setFamily(look.fontName);
+    if (look.fontSize > 0)
+        font.setPointSizeF(look.fontSize);
+    font.setStrikeOut(look.fontStrikethru);
+    font.setUnderline(look.fontUnderline);
+    LV->setFont(font);
+
+    QPalette colours = LV->palette();
+    int red = 0, green = 0, blue = 0;
+    if (look.textColour && colourComponents(*look.textColour, &red, &green, &blue))
+        colours.setColor(QPalette::Text, QColor(red, green, blue));
+    if (look.backColour && colourComponents(*look.backColour, &red, &green, &blue))
+        colours.setColor(QPalette::Base, QColor(red, green, blue));
+    LV->setPalette(colours);
+
+    setListBackground(look.backgroundPicture, look.tilePicture);
+
+    m_list.setShowMode(look.showMode);
+    m_list.SubDir();
+    switch (m_list.ShowMode()) {
+    case ShowFileName: mnuShow1->setChecked(true); break;
+    case ShowFullPath: mnuShow3->setChecked(true); break;
+    default: mnuShow2->setChecked(true); break;
+    }
+}
+
+void frmMain::setListBackground(const QString &picture, bool tile)
+{
+    m_backgroundPicture = picture;
+    m_tilePicture = tile;
+}
+
+void frmMain::setShowMode(int mode)
+{
+    m_list.setShowMode(mode);
+    m_list.SubDir();
+    switch (m_list.ShowMode()) {
+    case ShowFileName: mnuShow1->setChecked(true); break;
+    case ShowFullPath: mnuShow3->setChecked(true); break;
+    default: mnuShow2->setChecked(true); break;
+    }
+    // Sorting moves the selected entry, and its name changes with the mode: the title
+    // bar and the compact window follow at once.
+    CheckMenus();
+}
+
+void frmMain::processStartupFile()
+{
+    if (!m_startupFileExists)
+        return;
+    // Search-file processing of the start-up file joins here, before the refresh.
+    CheckMenus();
+}
+
+void frmMain::tbButtonClick(int index)
+{
+    switch (index) {
+    case 4:
+        if (tbPlay->isEnabled())
+            m_playback->StartPlaying(false);
+        break;
+    case 5:
+        if (tbStop->isEnabled())
+            m_playback->StopPlaying();
+        break;
+    default:
+        // Search and Refresh are wired up with the search dialog; Repeat and Random are
+        // only read by the sequencing.
+        break;
+    }
+}
+
+void frmMain::showPlaying()
+{
+    mnuPlay->setEnabled(false);
+    tbPlay->setEnabled(false);
+    mnuStop->setEnabled(true);
+    tbStop->setEnabled(true);
+    m_sml->setLoaded(true);
+}
+
+void frmMain::showStopped()
+{
+    mnuPlay->setEnabled(true);
+    tbPlay->setEnabled(true);
+    mnuStop->setEnabled(false);
+    tbStop->setEnabled(false);
+    m_sml->setLoaded(false);
+    m_sml->setFilePlaying(QString());
+}
+
+bool frmMain::repeatPressed() const
+{
+    return tbRepeat->isChecked();
+}
+
+bool frmMain::randomPressed() const
+{
+    return tbRandom->isChecked();
+}
+
+void frmMain::CheckMenus()
+{
+    const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
+    applyState(checkMenusState(m_list, m_player.fileName(), m_exts, exists));
+
+    // The view keeps its own layout up to date; a fresh one is only worth its cost
+    // (linear in the list) after the list has changed.
+    if (m_listChanged) {
+        m_listChanged = false;
+        LV->doItemsLayout();
+        syncViewSelection();
+    }
+}
+
+void frmMain::applyState(const CommandState &state)
+{
+    mnuPlay->setEnabled(state.playEnabled);
+    tbPlay->setEnabled(state.playEnabled);
+    mnuStop->setEnabled(state.stopEnabled);
+    tbStop->setEnabled(state.stopEnabled);
+    for (QAction *item : {mnuShow->menuAction(), mnuSmallView, mnuRemove, mnuReplace, mnuSave,
+                          mnuClear})
+        item->setEnabled(state.listCommandsEnabled);
+    mnuRefresh->setEnabled(state.refreshEnabled);
+    tbRefresh->setEnabled(state.refreshEnabled);
+    setWindowTitle(state.title);
+    if (state.compactLabel)
+        m_sml->setFilePlaying(*state.compactLabel);
+    applyIcon(state.icon, state.iconPath);
+}
+
+void frmMain::applyIcon(CommandState::Icon icon, const QString &path)
+{
+    switch (icon) {
+    case CommandState::Icon::Clear:
+        CurIcon->clear();
+        break;
+    case CommandState::Icon::Show:
+        CurIcon->setPixmap(m_quellin.FileIconPicture(path).pixmap(CurIcon->size()));
+        break;
+    case CommandState::Icon::Keep:
+        break;
+    }
+}
+
+void frmMain::syncViewSelection()
+{
+    if (m_syncingSelection)
+        return;
+    const int selected = m_list.SelectedEntry();
+    const QModelIndex index = selected >= 0 && selected < m_list.count() ? m_list.index(selected)
+                                                                         : QModelIndex();
+    if (LV->selectionModel()->currentIndex() == index && LV->selectionModel()->isSelected(index))
+        return;
+    m_syncingSelection = true;
+    if (index.isValid())
+        LV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        LV->selectionModel()->clear();
+    m_syncingSelection = false;
+}
+
+void frmMain::onCurrentChanged(const QModelIndex &current)
+{
+    if (m_syncingSelection || !current.isValid())
+        return;
+    m_syncingSelection = true;
+    m_list.select(current.row());
+    m_syncingSelection = false;
+    ItemClick();
+}
+
+void frmMain::ItemClick()
+{
+    setWindowTitle(titleText(m_list));
+    QString path;
+    const FileExistsFn exists = [this](const QString &file) { return m_quellin.FileExists(file); };
+    const CommandState::Icon icon = selectedIcon(m_list, exists, &path);
+    if (icon != CommandState::Icon::Clear)
+        applyIcon(icon, path);
+}
+
+void frmMain::mnuSmallView_Click()
+{
+    if (m_list.isEmpty())
+        return;
+    m_sml->showCompact();
+    hide();
+}
+
+void frmMain::SmlClose_Click()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    m_settings.SaveSetting(kSection, QStringLiteral("Show"), QString::number(m_list.ShowMode()));
+    m_sml->close();
+    event->accept();
 }
 
 } // namespace kiro

@@ -1,13 +1,177 @@
 #pragma once
 
+#include "mainwindow/commandstate.h"
+#include "playback/playback.h"
+#include "playlist/playlist.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QToolBar;
 
 namespace kiro {
 
-class frmMain : public QMainWindow {
+class MediaPlayer;
+class MessageBoxes;
+class Quellin;
+class SettingsStore;
+class frmSml;
+
+// The outside world of the main window. The references must outlive the window.
+struct MainWindowContext {
+    MediaPlayer &player;          // `WMP`
+    QWidget *playerArea;          // the player's widget for the bottom edge, taken over by
+                                  // the window; may be null
+    const Quellin &quellin;       // `Quellin`
+    SettingsStore &settings;      // the per-user settings store
+    MessageBoxes &messages;       // every message box of the window and its commands
+    QString programFolder;        // the folder the program runs from
+    QStringList arguments;        // the command line without the program name
+};
+
+// The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
+// bottom, the menus, and the start-up and close sequences. It implements the playback
+// view, so the sequencing writes its commands and the compact window through it.
+class frmMain : public QMainWindow, public PlaybackView {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    // Builds the window and runs the start-up sequence up to and including deciding
+    // whether the command line names an existing file; the window is not shown.
+    explicit frmMain(const MainWindowContext &context, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // PlaybackView
+    void showPlaying() override;
+    void showStopped() override;
+    // Brings the commands, the title bar, `CurIcon` and the compact window's label into
+    // line with the list, the player's file name and `Exts`. Lays the list out again only
+    // when it changed since the last call.
+    void CheckMenus() override;
+    bool repeatPressed() const override;
+    bool randomPressed() const override;
+
+    // The last step of start-up: when the command line named an existing file, processes
+    // it and runs CheckMenus again; otherwise does nothing. Call once, after show().
+    void processStartupFile();
+
+    // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
+    void tbButtonClick(int index);
+
+    PlayList &playList() { return m_list; }
+    const PlayList &playList() const { return m_list; }
+    Playback &playback() { return *m_playback; }
+    // The hidden holder of search results.
+    QStringList &lstRaw() { return m_lstRaw; }
+    frmSml &compactWindow() { return *m_sml; }
+
+    // The pattern list a search looks for; Refresh is enabled exactly when it is not empty.
+    const QString &Exts() const { return m_exts; }
+    void setExts(const QString &exts) { m_exts = exts; }
+    // The folder in which a search starts.
+    const QString &SDir() const { return m_sdir; }
+    void setSDir(const QString &folder) { m_sdir = folder; }
+
+    // The help file fixed at start, and the start-up file named by the command line.
+    const QString &helpFile() const { return m_helpFile; }
+    const QString &startupFile() const { return m_startupFile; }
+    bool startupFileExists() const { return m_startupFileExists; }
+
+    // The list's background picture and whether it is tiled (centred otherwise), as read
+    // at start; empty when there is none.
+    const QString &backgroundPicture() const { return m_backgroundPicture; }
+    bool tilePicture() const { return m_tilePicture; }
+    void setListBackground(const QString &picture, bool tile);
+
+    // Sets the display mode, re-derives and sorts the list, checks the mode's item and
+    // refreshes the commands. A mode outside 1..3 becomes 2.
+    void setShowMode(int mode);
+
+protected:
+    // Saves the display mode and closes the compact window; playback goes on until the
+    // program ends.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildList();
+    void placeWindow();
+    void applyAppearance();
+    void applyState(const CommandState &state);
+    void applyIcon(CommandState::Icon icon, const QString &path);
+    void syncViewSelection();
+    void onCurrentChanged(const QModelIndex &current);
+    void ItemClick();
+    void mnuSmallView_Click();
+    void SmlClose_Click();
+
+    MediaPlayer &m_player;
+    const Quellin &m_quellin;
+    SettingsStore &m_settings;
+    MessageBoxes &m_messages;
+
+    PlayList m_list;
+    std::unique_ptr<Playback> m_playback;
+    std::unique_ptr<frmSml> m_sml;
+    QStringList m_lstRaw;
+
+    QString m_helpFile;
+    QString m_startupFile;
+    bool m_startupFileExists = false;
+    QString m_exts;
+    QString m_sdir;
+    QString m_backgroundPicture;
+    bool m_tilePicture = false;
+
+    bool m_listChanged = true;
+    bool m_syncingSelection = false;
+
+    QToolBar *tb = nullptr;
+    QLabel *CurIcon = nullptr;
+    QListView *LV = nullptr;
+    QWidget *WMP = nullptr;
+
+    QAction *tbSearch = nullptr;
+    QAction *tbRefresh = nullptr;
+    QAction *tbPlay = nullptr;
+    QAction *tbStop = nullptr;
+    QAction *tbRepeat = nullptr;
+    QAction *tbRandom = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuSearch = nullptr;
+    QAction *mnuRefresh = nullptr;
+    QAction *mnuPlay = nullptr;
+    QAction *mnuStop = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QMenu *mnuShow = nullptr;
+    QActionGroup *showGroup = nullptr;
+    QAction *mnuShow1 = nullptr;
+    QAction *mnuShow2 = nullptr;
+    QAction *mnuShow3 = nullptr;
+    QAction *mnuFont = nullptr;
+    QAction *mnuBackground = nullptr;
+    QAction *mnuSmallView = nullptr;
+    QMenu *mnuMedia = nullptr;
+    QAction *mnuAddfile = nullptr;
+    QAction *mnuAddMany = nullptr;
+    QAction *mnuRemove = nullptr;
+    QAction *mnuReplace = nullptr;
+    QAction *mnuSave = nullptr;
+    QAction *mnuLoad = nullptr;
+    QAction *mnuClear = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHT = nullptr;
+    QAction *mnuSF = nullptr;
+    QAction *mnuAbout = nullptr;
 };
 
 } // namespace kiro

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace kiro {
+
+class MediaPlayer;
+class Quellin;
+
+// The compact window: the selected entry's name and the transport buttons on a small
+// borderless black window that can be kept above all others. The main window drives
+// its buttons and label; its own buttons act on the player directly or ask the main
+// window, through the signals below, to start or stop the list.
+class frmSml : public QWidget {
+    Q_OBJECT
+public:
+    // `player` and `quellin` must outlive the window. The window starts hidden, with
+    // Start Player enabled, the four other transport buttons disabled and an empty label.
+    frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent = nullptr);
+    ~frmSml() override;
+
+    // The buttons for a loaded player (true: Start Player disabled; Stop Player, Play,
+    // Pause and Stop enabled) or an idle one (false: the opposite). The label is left as is.
+    void setLoaded(bool loaded);
+    // Sets `lblFilePlaying` and sizes it to the text.
+    void setFilePlaying(const QString &text);
+    QString filePlaying() const;
+
+    // Shows the window without blocking; centred on the screen the first time.
+    void showCompact();
+
+Q_SIGNALS:
+    // "Start Player" and "Stop Player" were clicked.
+    void startPlayerClicked();
+    void stopPlayerClicked();
+    // "Close" was clicked; the window has already hidden itself.
+    void closeClicked();
+
+protected:
+    // Any mouse button on the background or the label starts a move of the window.
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QToolButton *makeButton(const QString &name, const QString &icon, const QString &tip,
+                            int leftTwips, int topTwips, int sizeTwips);
+    void AOT_Click();
+
+    MediaPlayer &m_player;
+    const Quellin &m_quellin;
+    bool m_placed = false;
+
+    QLabel *lblFilePlaying;
+    QToolButton *SmlStart;
+    QToolButton *SmlStop;
+    QToolButton *SmlPlay;
+    QToolButton *SmlPause;
+    QToolButton *SmlStp;
+    QToolButton *AOT;
+    QToolButton *SmlClose;
+};
+
+} // namespace kiro
