@@ -202,6 +202,16 @@ void FileStore::replace(const QString &fileName, const QByteArray &bytes)
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         throw errorFromErrno(EISDIR);
+    // A device or pipe is written in place: there is no file to replace.
+    if (exists && !S_ISREG(old.st_mode)) {
+        FileDescriptor fd(::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (fd.get() < 0)
+            throw errorFromErrno(errno);
+        writeAll(fd.get(), bytes);
+        if (const int err = fd.close())
+            throw errorFromErrno(err);
+        return;
+    }
     // The rename needs only the folder's permission; a file the caller may not write
     // stays protected as it would be when written in place.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)

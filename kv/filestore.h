@@ -20,7 +20,8 @@ public:
     // Replaces the file's content by bytes as one step: the bytes go to a new file in
     // the same folder, which is then renamed over the target, so the target holds
     // either its old content or the whole new one. A link is followed and its target
-    // replaced; an existing file's permission bits are kept. On failure the target is
+    // replaced; an existing file's permission bits are kept. A device or pipe at the
+    // path is written in place. On failure the target is
     // untouched, the new file removed, and Error thrown: 76 when the folder is missing
     // or is not a folder, 75 when the target is a folder, 70 when the folder or an
     // existing target may not be written, 61 when the disk is full, 52 for an empty
