@@ -5,16 +5,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace trawlex {
 
@@ -99,21 +98,14 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
     if (path.isEmpty())
         return ENOENT;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    // opendir rather than open and fdopendir: one system call less per folder.
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
+    if (!dir)
         return errno;
+    const int fd = ::dirfd(dir.get());
     struct stat self {};
-    if (::fstat(fd, &self) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-    if (!dir) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
+    if (::fstat(fd, &self) != 0)
+        return errno;
 
     FolderListing found;
     found.id = {quint64(self.st_dev), quint64(self.st_ino)};

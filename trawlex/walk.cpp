@@ -83,9 +83,13 @@ Walk::Outcome Walk::searchFolder(const QString &folder, const QString *parent, c
             m_messages.showMessage(error.description() + QStringLiteral(": ") + sub);
             continue;
         }
+        // A pseudo file system mounted here holds no user files, and some of them hold
+        // endless or slow-to-read trees.
+        if (subListing.pseudoFileSystem && subListing.id.device != listing.id.device)
+            continue;
         // A folder reached a second time (through a link or a bind mount) would be
         // searched again and could lead back to itself for ever.
-        if (subListing.pseudoFileSystem || !m_visited.insert(subListing.id).second)
+        if (!m_visited.insert(subListing.id).second)
             continue;
         showCaption(folder);
         showCaption(sub);
