@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace kiro {
+
+// Replaces a file's content as one step, so that a failed save never leaves a list file
+// half written: the bytes go to a new file beside the target, which is then renamed over
+// it. The target therefore holds either its old content or the whole new one.
+class AtomicFile {
+public:
+    struct Failure {
+        int number;              // the file layer's classic error number
+        QString description;     // its classic text
+    };
+
+    // Writes `bytes` to `fileName`. A link is followed and the file it names is replaced;
+    // an existing file keeps its permission bits, a new one gets the usual ones. Returns
+    // nullopt on success. On failure the target is untouched, the new file removed, and
+    // the failure returned: 76 "Path not found" when the folder is missing or not a
+    // folder, 75 "Path/File access error" when the target is a folder, 70 "Permission
+    // denied", 61 "Disk full", 52 "Bad file name or number" for an empty name or one
+    // holding a NUL character. Never throws.
+    static std::optional<Failure> replace(const QString &fileName, const QByteArray &bytes);
+};
+
+} // namespace kiro

@@ -1,0 +1,62 @@
+#include "realfiledialog.h"
+
+#include <QFileDialog>
+
+namespace kiro {
+
+RealFileDialog::RealFileDialog(QWidget *owner)
+    : m_owner(owner)
+{
+}
+
+QStringList RealFileDialog::qtNameFilters(const QString &filter)
+{
+    QStringList filters;
+    for (const FileType &type : parseFilter(filter)) {
+        QStringList patterns = type.patterns;
+        for (QString &pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the last bracket and, with HideNameFilterDetails,
+        // shows what comes before it: the description exactly as given.
+        filters.append(type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+std::optional<FileDialog::Choice> RealFileDialog::present(Mode mode)
+{
+    QFileDialog dialog(m_owner, dialogTitle());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (mode == Mode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+
+    const QStringList filters = qtNameFilters(filter());
+    int initial = filterIndex();
+    if (initial < 1 || initial > filters.size())
+        initial = 1;
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.at(initial - 1));
+    }
+    if (!fileName().isEmpty())
+        dialog.selectFile(fileName());
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    return Choice{files.first(), chosen >= 0 ? int(chosen) + 1 : initial};
+}
+
+} // namespace kiro
