@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace trawlex {
+class FS;
+}
+
+namespace kiro {
+
+class BusyPointer;
+class MessageBoxes;
+class PlayList;
+class Quellin;
+class SearchHost;
+struct SearchState;
+
+// What a search run works on. Every reference must outlive the SearchRun.
+struct SearchRunContext {
+    SearchHost &host;          // the main window
+    PlayList &list;            // the play list
+    SearchState &search;       // `Exts` and `SDir`
+    QStringList &lstRaw;       // the hidden result list, empty between runs
+    trawlex::FS &FS;           // the file-search control
+    const Quellin &quellin;    // `FolderExists`
+    MessageBoxes &messages;    // the clear-first question
+    BusyPointer &pointer;      // the hourglass
+};
+
+// The search run `Reload`: fills the play list from a search of `SDir` for `Exts`.
+class SearchRun : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchRun(const SearchRunContext &context, QObject *parent = nullptr);
+
+    // Searches `SDir` for `Exts` and puts the found paths at the top of the list, in
+    // search order, ahead of the entries already there.
+    //
+    // AskQ true (Refresh, the search dialog's OK): a missing `SDir` opens the search
+    // dialog through the host instead; a non-empty list first asks "Do you want to
+    // clear the list first?" (title "Search", Yes/No/Cancel, question icon): Cancel
+    // returns with nothing changed, Yes runs the host's Clear list, No keeps the
+    // entries. AskQ false (search files): a missing `SDir` does nothing, nothing is
+    // asked.
+    //
+    // During the search the hourglass shows, the window is disabled and the window's
+    // caption shows the progress; the window is enabled again as soon as the search
+    // returns, the hourglass stays until the end. Afterwards `lstRaw` is empty, the
+    // first entry is selected when the list is not empty, and CheckMenus has run.
+    //
+    // A start folder that vanished after the check ends the search with nothing found;
+    // the run then finishes as usual. Other exceptions (memory) pass to the caller,
+    // with the window enabled, the arrow back and searchFinished() emitted.
+    //
+    // A call made while a search runs (from an event processed inside the search)
+    // returns at once without doing anything.
+    void Reload(bool AskQ);
+
+    // True from the moment the hourglass shows until the run has ended; a window that
+    // is asked to close meanwhile should wait for searchFinished().
+    bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // Emitted after every run that reached the search, once the hourglass is gone and
+    // isRunning() is false.
+    void searchFinished();
+
+private:
+    void runSearch();
+
+    SearchRunContext m_context;
+    bool m_running = false;
+};
+
+} // namespace kiro
