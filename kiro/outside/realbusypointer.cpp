@@ -1,5 +1,6 @@
 #include "realbusypointer.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace kiro {
