@@ -1,9 +1,37 @@
 #include "trawlex/patternlist.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 using trawlex::PatternList;
+
+namespace {
+
+// The plain recursive definition of a wildcard match, slow but plainly right for the
+// short ASCII texts it is used on here.
+bool referenceMatch(QStringView pattern, QStringView name)
+{
+    if (pattern.isEmpty())
+        return name.isEmpty();
+    if (pattern.front() == u'*')
+        return referenceMatch(pattern.mid(1), name) || (!name.isEmpty() && referenceMatch(pattern, name.mid(1)));
+    if (name.isEmpty())
+        return false;
+    const bool same = pattern.front() == u'?' || pattern.front().toLower() == name.front().toLower();
+    return same && referenceMatch(pattern.mid(1), name.mid(1));
+}
+
+QString randomText(QRandomGenerator &random, QStringView alphabet, int maxLength)
+{
+    QString text;
+    const int length = random.bounded(maxLength + 1);
+    for (int i = 0; i < length; ++i)
+        text += alphabet[random.bounded(int(alphabet.size()))];
+    return text;
+}
+
+} // namespace
 
 class TestPatternList : public QObject {
     Q_OBJECT
@@ -13,6 +41,7 @@ private Q_SLOTS:
     void matches();
     void emptyLists_data();
     void emptyLists();
+    void agreesWithPlainDefinition();
     void manyStarsStayLinear();
 };
 
@@ -80,6 +109,19 @@ void TestPatternList::emptyLists()
     QVERIFY(!list.matches(u"a.mp3"));
     QVERIFY(!list.matches(u""));
     QVERIFY(!PatternList().matches(u"a"));
+}
+
+void TestPatternList::agreesWithPlainDefinition()
+{
+    QRandomGenerator random(20240611);
+    for (int i = 0; i < 20000; ++i) {
+        const QString pattern = randomText(random, u"aAb*?*", 7);
+        const QString name = randomText(random, u"abB", 8);
+        if (pattern.isEmpty())
+            continue;
+        QVERIFY2(PatternList(pattern).matches(name) == referenceMatch(pattern, name),
+                 qPrintable(pattern + QStringLiteral(" against ") + name));
+    }
 }
 
 void TestPatternList::manyStarsStayLinear()
