@@ -229,6 +229,80 @@ DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
     return key;
 }
 
+qsizetype DisplayOrder::weighableStart(QStringView name) const
+{
+    qsizetype end = 0;
+    qsizetype run = 0;
+    while (end < name.size()) {
+        const char16_t c = name[end].unicode();
+        if (c >= 128 || m_weight[c] == 0)
+            break;
+        run = isDigit(c) ? run + 1 : 0;
+        if (run > kLongestWeightedNumber) {
+            end -= run - 1;
+            break;
+        }
+        ++end;
+    }
+    if (end == name.size())
+        return end;
+    // The last weighted character may combine with what follows (n and a combining
+    // tilde are one letter in Spanish), and a digit run may go on in other digits.
+    if (end > 0)
+        --end;
+    while (end > 0 && isDigit(name[end - 1]))
+        --end;
+    return end;
+}
+
+int DisplayOrder::weightedPrefixCompare(QStringView whole, QStringView start) const
+{
+    // Without a weighted start the other name may be nothing but ignorable characters.
+    if (start.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    const qsizetype shorter = std::min(whole.size(), start.size());
+    while (i < shorter && whole[i] == start[i])
+        ++i;
+    while (i > 0 && isDigit(whole[i - 1]))
+        --i;
+
+    qsizetype j = i;
+    while (i < whole.size() && j < start.size()) {
+        const char16_t ca = whole[i].unicode();
+        const char16_t cb = start[j].unicode();
+        const bool da = isDigit(ca);
+        const bool db = isDigit(cb);
+        if (da && db) {
+            qsizetype ea = i, eb = j;
+            while (ea < whole.size() && isDigit(whole[ea]))
+                ++ea;
+            while (eb < start.size() && isDigit(start[eb]))
+                ++eb;
+            while (i + 1 < ea && whole[i] == u'0')
+                ++i;
+            while (j + 1 < eb && start[j] == u'0')
+                ++j;
+            if (ea - i != eb - j)
+                return ea - i < eb - j ? -1 : 1;
+            for (; i < ea; ++i, ++j) {
+                if (whole[i] != start[j])
+                    return whole[i] < start[j] ? -1 : 1;
+            }
+            continue;
+        }
+        const std::uint8_t wa = da ? m_digitWeight : m_weight[ca];
+        const std::uint8_t wb = db ? m_digitWeight : m_weight[cb];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    // The rest of the other name holds at least one more weighted character, so a
+    // whole name that ends here comes first; if `start` ends first, nothing is known.
+    return i == whole.size() ? -1 : 0;
+}
+
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries) const
 {
     return sorted(entries, kWeightedMinimum);
@@ -356,9 +430,23 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
     if (collated.empty())
         return weighted;
 
+    // Most merge comparisons are settled by the weights on the part of the collated name
+    // before its first character without a weight; the collator decides the rest.
+    std::vector<int> cutOf(entries.size(), -1);
+    for (int c : collated)
+        cutOf[size_t(c)] = int(weighableStart(entries[size_t(c)].Display()));
     const auto before = [&](int a, int b) {
-        const int c = m_collator.compare(entries[size_t(a)].Display(), entries[size_t(b)].Display());
-        return c != 0 ? c < 0 : a < b;
+        const bool aCollated = cutOf[size_t(a)] >= 0;
+        const int w = aCollated ? b : a;
+        const int c = aCollated ? a : b;
+        const QStringView wName = entries[size_t(w)].Display();
+        const QStringView cName = entries[size_t(c)].Display();
+        int r = weightedPrefixCompare(wName, cName.first(cutOf[size_t(c)]));
+        if (r == 0)
+            r = m_collator.compare(wName, cName);
+        if (aCollated)
+            r = -r;
+        return r != 0 ? r < 0 : a < b;
     };
     std::vector<int> order;
     order.reserve(entries.size());

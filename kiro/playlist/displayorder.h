@@ -45,6 +45,12 @@ private:
     bool deriveWeights() const;
     bool weighable(QStringView name) const;
     int weightedCompare(QStringView a, QStringView b) const;
+    // Length of the start of `name` whose weighted order is sure to be the collator's,
+    // whatever follows it: all of a weighable name, less for any other.
+    qsizetype weighableStart(QStringView name) const;
+    // Compares a weighable name with the sure start of a name that is longer than that
+    // start: <0 or >0 when the start decides, 0 when only the whole name can.
+    int weightedPrefixCompare(QStringView whole, QStringView start) const;
     // Bytes skip to skip + 16 of the weighted encoding of `name`, big-endian, 0-padded.
     struct Key {
         std::uint64_t high = 0;

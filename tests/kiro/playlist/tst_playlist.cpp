@@ -375,6 +375,7 @@ void TestPlayList::weightedOrderMatchesCollator_data()
     QTest::newRow("English, ASCII names") << "en_US" << false << true;
     QTest::newRow("English, some accented names") << "en_US" << true << true;
     QTest::newRow("German, some accented names") << "de_DE" << true << true;
+    QTest::newRow("Spanish, n with a combining tilde") << "es_ES" << true << true;
     QTest::newRow("C locale") << "C" << false << true;
     QTest::newRow("Czech, whose ch is one letter") << "cs_CZ" << false << false;
 }
@@ -391,8 +392,12 @@ void TestPlayList::weightedOrderMatchesCollator()
     const DisplayOrder order{QLocale(locale)};
     QCOMPARE(order.weightsUsable(), weighted);
 
-    const QString alphabet = QStringLiteral("aAbBcChHzZ  0012789_-.,()'!&~+[]/");
-    const QString accented = QStringLiteral("éÄßøœ");
+    const QString alphabet = QStringLiteral("aAbBcChHnNzZ  0012789_-.,()'!&~+[]/");
+    // Precomposed letters, combining marks (n + U+0303 is one letter in Spanish), an
+    // ignorable zero-width space and a control character. (Digits of other scripts are
+    // left out: numbers mixing scripts make the collator itself intransitive, and then
+    // no two sorts need agree.)
+    const QString accented = QStringLiteral("éÄßøœ\u0301\u0303\u0303\u200B\u0007");
     QRandomGenerator rng(99);
     std::vector<PlayListEntry> entries;
     for (int i = 0; i < 4000; ++i) {
@@ -400,8 +405,12 @@ void TestPlayList::weightedOrderMatchesCollator()
         const int length = int(rng.bounded(1, 9));
         for (int k = 0; k < length; ++k)
             name += alphabet[int(rng.bounded(int(alphabet.size())))];
-        if (nonAscii && rng.bounded(8) == 0)
-            name.insert(int(rng.bounded(int(name.size()))), accented[int(rng.bounded(int(accented.size())))]);
+        if (nonAscii && rng.bounded(6) == 0)
+            name.insert(int(rng.bounded(int(name.size()) + 1)), accented[int(rng.bounded(int(accented.size())))]);
+        if (nonAscii && rng.bounded(200) == 0)
+            name = QString(QChar(u'\u200B'));
+        if (rng.bounded(300) == 0)
+            name.clear();
         if (rng.bounded(50) == 0)
             name += QString(int(rng.bounded(190, 230)), QLatin1Char('7'));
         entries.push_back(PlayListEntry{name, 0, false});

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <ctime>
+
 using namespace kiro;
 
 namespace {
@@ -37,18 +39,28 @@ class TestPlayListScale : public QObject {
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
+    void millionEntries_data()
+    {
+        QTest::addColumn<int>("accentedEvery");
+        QTest::newRow("plain names") << 0;
+        QTest::newRow("one name in ten accented") << 10;
+    }
+
     void millionEntries()
     {
+        QFETCH(int, accentedEvery);
         const int n = kSanitized ? 100'000 : 1'000'000;
         QRandomGenerator rng(20240611);
         QStringList paths;
         paths.reserve(n);
         for (int i = 0; i < n; ++i) {
             const quint32 v = rng.generate();
-            paths.append(QStringLiteral("/home/listener/Music/Artist %1/Album %2/%3 Track title %4.mp3")
+            const bool accented = accentedEvery > 0 && i % accentedEvery == 0;
+            paths.append(QStringLiteral("/home/listener/Music/Artist %1/Album %2/%3 %4 title %5.mp3")
                              .arg(v % 5000)
                              .arg(v % 7)
                              .arg(v % 20, 2, 10, QLatin1Char('0'))
+                             .arg(accented ? QStringLiteral("Chanson été") : QStringLiteral("Track"))
                              .arg(i));
         }
 
@@ -61,19 +73,23 @@ private Q_SLOTS:
         list.select(n / 2);
         const QString selectedPath = list.Path(n / 2);
 
-        list.setShowMode(ShowFileName);
-        list.SubDir();
-        const qint64 toFileNameMs = timer.restart();
-        list.setShowMode(ShowFolderAndFile);
-        list.SubDir();
-        const qint64 toFolderMs = timer.restart();
-        list.setShowMode(ShowFullPath);
-        list.SubDir();
-        const qint64 toFullPathMs = timer.restart();
+        // Wall time for the figure; processor time for the limit, which other work on a
+        // busy machine does not inflate.
+        qint64 wallMs[4] = {};
+        qint64 cpuMs[4] = {};
+        for (int mode : {ShowFileName, ShowFolderAndFile, ShowFullPath}) {
+            const std::clock_t cpuStart = std::clock();
+            timer.restart();
+            list.setShowMode(mode);
+            list.SubDir();
+            wallMs[mode] = timer.elapsed();
+            cpuMs[mode] = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+        }
         const int peakMb = peakResidentMb();
 
-        qInfo("%d entries: insert %lld ms; SubDir to mode 1 %lld ms, mode 2 %lld ms, mode 3 %lld ms; peak RSS %d MB",
-              n, insertMs, toFileNameMs, toFolderMs, toFullPathMs, peakMb);
+        qInfo("%d entries: insert %lld ms; SubDir wall/cpu ms: mode 1 %lld/%lld, mode 2 %lld/%lld, mode 3 %lld/%lld; "
+              "peak RSS %d MB",
+              n, insertMs, wallMs[1], cpuMs[1], wallMs[2], cpuMs[2], wallMs[3], cpuMs[3], peakMb);
 
         QCOMPARE(list.count(), n);
         QCOMPARE(list.Path(list.SelectedEntry()), selectedPath);
@@ -84,7 +100,7 @@ private Q_SLOTS:
             QVERIFY2(collator.compare(list.Display(i - 1), list.Display(i)) <= 0, qPrintable(list.Display(i)));
         if (kSanitized)
             QSKIP("Timing and memory limits are not checked under the sanitizers");
-        QVERIFY2(std::max({toFileNameMs, toFolderMs, toFullPathMs}) < 2000, "a display mode switch took 2 s or more");
+        QVERIFY2(std::max({cpuMs[1], cpuMs[2], cpuMs[3]}) < 2000, "a display mode switch took 2 s or more");
         QVERIFY2(peakMb < 250, "the process grew to 250 MB or more");
     }
 };
