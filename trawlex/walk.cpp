@@ -81,6 +81,8 @@ Walk::Outcome Walk::searchFolder(const QString &folder, const QString *parent, c
             showCaption(folder);
             const Error error = Error::fromFolderErrno(err);
             m_messages.showMessage(error.description() + QStringLiteral(": ") + sub);
+            // Only the unreadable folder is lost: its readable siblings and this
+            // folder's own files are still searched.
             continue;
         }
         // A pseudo file system mounted here holds no user files, and some of them hold
