@@ -100,7 +100,10 @@ private Q_SLOTS:
             QVERIFY2(collator.compare(list.Display(i - 1), list.Display(i)) <= 0, qPrintable(list.Display(i)));
         if (kSanitized)
             QSKIP("Timing and memory limits are not checked under the sanitizers");
-        QVERIFY2(std::max({cpuMs[1], cpuMs[2], cpuMs[3]}) < 2000, "a display mode switch took 2 s or more");
+        // On a quiet machine a switch takes under a second; the limit leaves room for a
+        // machine busy with other builds and still fails collator-only sorting, which
+        // takes four seconds and more for full paths.
+        QVERIFY2(std::max({cpuMs[1], cpuMs[2], cpuMs[3]}) < 3000, "a display mode switch took 3 s or more");
         QVERIFY2(peakMb < 250, "the process grew to 250 MB or more");
     }
 };
