@@ -40,20 +40,30 @@ GstElement *makeFakeSink()
 
 GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
     : PlaybackEngine(parent)
+    , m_options(options)
 {
+}
+
+bool GstPlaybinEngine::ensurePlaybin()
+{
+    if (m_playbinTried)
+        return m_playbin != nullptr;
+    m_playbinTried = true;
     initialiseGStreamer();
     GstElement *playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin)
-        return;
+        return false;
     m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     if (GstElement *videoSink = makeFakeSink())
         g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
-    if (options.fakeAudioSink) {
+    if (m_options.fakeAudioSink) {
         if (GstElement *audioSink = makeFakeSink())
             g_object_set(m_playbin.get(), "audio-sink", audioSink, nullptr);
     }
+    g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
     gst_bus_set_sync_handler(bus.get(), &GstPlaybinEngine::onSyncMessage, this, nullptr);
+    return true;
 }
 
 GstPlaybinEngine::~GstPlaybinEngine()
@@ -137,7 +147,7 @@ void GstPlaybinEngine::load(const QString &path)
     }
     beginRun();
     m_loaded = true;
-    if (!m_playbin) {
+    if (!ensurePlaybin()) {
         BusEvent event;
         event.kind = BusEvent::Kind::Error;
         event.text = QStringLiteral("GStreamer's playbin is not available");
@@ -238,16 +248,14 @@ qint64 GstPlaybinEngine::awaitDurationMs(int timeoutMs)
 
 void GstPlaybinEngine::setVolume(double volume)
 {
+    m_volume = std::clamp(volume, 0.0, 1.0);
     if (m_playbin)
-        g_object_set(m_playbin.get(), "volume", std::clamp(volume, 0.0, 1.0), nullptr);
+        g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
 }
 
 double GstPlaybinEngine::volume() const
 {
-    gdouble volume = 0.0;
-    if (m_playbin)
-        g_object_get(m_playbin.get(), "volume", &volume, nullptr);
-    return volume;
+    return m_volume;
 }
 
 } // namespace kiro

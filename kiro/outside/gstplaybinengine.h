@@ -17,17 +17,16 @@ struct PlaybinOptions {
 };
 
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
-// fake sink: this is an audio player and opens no video window. Initialises GStreamer
-// on first use and takes AIFF files away from aiffparse, which hangs on some of them.
+// fake sink: this is an audio player and opens no video window. GStreamer is started
+// by the first load(), not by the constructor, so that creating the player costs the
+// program's start nothing; it then takes AIFF files away from aiffparse, which hangs on
+// some of them.
 class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
     explicit GstPlaybinEngine(PlaybinOptions options = PlaybinOptions(), QObject *parent = nullptr);
     // Stops playback and waits for GStreamer's threads to finish.
     ~GstPlaybinEngine() override;
-
-    // False when playbin could not be created; every load() then fails.
-    bool isValid() const { return m_playbin != nullptr; }
 
     void load(const QString &path) override;
     void unload() override;
@@ -48,8 +47,12 @@ private:
     void deliver(quint64 generation, const BusEvent &event);
     void beginRun();
     void changeState(GstState state);
+    bool ensurePlaybin();
 
+    PlaybinOptions m_options;
     GstElementPtr m_playbin;
+    bool m_playbinTried = false;
+    double m_volume = 1.0;
     bool m_loaded = false;
     bool m_runFinished = false;
     // Read by GStreamer's threads to stamp the events they post; written on the GUI thread.

@@ -77,6 +77,12 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     connect(m_stop, &QAbstractButton::clicked, this, &PlayerPanel::stopClicked);
     connect(m_seek, &QSlider::sliderReleased, this,
             [this] { Q_EMIT seekRequested(m_seek->value()); });
+    // Clicks on the groove and keys move the value without a drag; a drag seeks once,
+    // on release. The player's own updates are made with signals blocked.
+    connect(m_seek, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_seek->isSliderDown())
+            Q_EMIT seekRequested(value);
+    });
     connect(m_volume, &QSlider::valueChanged, this, &PlayerPanel::volumeChanged);
 
     setLoaded(false);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -308,6 +309,13 @@ void TestWMP::stopHoldsAtStartAndPlayResumes()
     QTest::qWait(300);
     QVERIFY(qAbs(player->position() - pausedAt) < 0.05);
     QCOMPARE(stops(spy), 0);
+
+    auto *seekBar = player->widget()->findChild<QSlider *>(QStringLiteral("seek"));
+    QVERIFY(seekBar);
+    QCOMPARE(seekBar->maximum(), 1000);
+    seekBar->setValue(800);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 0.8) < 0.05, kWaitMs);
+    QCOMPARE(player->playState(), kPaused);
 
     playButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
