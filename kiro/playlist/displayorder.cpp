@@ -367,41 +367,49 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         std::vector<Item> items;
         items.reserve(weighted.size());
         for (size_t k = 0; k < weighted.size(); ++k) {
-            if (k + 8 < weighted.size())
-                __builtin_prefetch(entries[size_t(weighted[k + 8])].Display().data() + common);
+            if (k + 16 < weighted.size())
+                __builtin_prefetch(entries[size_t(weighted[k + 16])].Display().data() + common);
             const int i = weighted[k];
             items.push_back({weightedKey(entries[size_t(i)].Display().mid(common), 0), i});
         }
         std::vector<int>().swap(weighted);
 
+        // Round by round: sort every tied range, then give the items of ranges still
+        // tied the next sixteen bytes. The keys of a round are computed in one sweep so
+        // the names can be asked for well ahead, across the borders of small groups.
         struct Range {
             size_t begin;
             size_t end;
-            size_t skip;
         };
-        std::vector<Range> pending{{0, items.size(), 0}};
-        while (!pending.empty()) {
-            const Range r = pending.back();
-            pending.pop_back();
-            std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
-            for (size_t g = r.begin; g < r.end;) {
-                size_t h = g + 1;
-                while (h < r.end && items[h].key == items[g].key)
-                    ++h;
-                if (h - g > 1 && (items[g].key.low & 0xff) != 0) {
-                    for (size_t k = g; k < h; ++k) {
-                        // A tied group's names lie all over memory; asking for them a
-                        // few items ahead hides most of the wait for them.
-                        if (k + 16 < h)
-                            __builtin_prefetch(&entries[size_t(items[k + 16].index)]);
-                        if (k + 8 < h)
-                            __builtin_prefetch(entries[size_t(items[k + 8].index)].Display().data() + common);
-                        items[k].key = weightedKey(entries[size_t(items[k].index)].Display().mid(common), r.skip + 16);
+        std::vector<Range> tied{{0, items.size()}};
+        std::vector<Range> next;
+        std::vector<std::uint32_t> rekey;
+        for (size_t skip = 16; !tied.empty(); skip += 16) {
+            next.clear();
+            rekey.clear();
+            for (const Range &r : tied) {
+                std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+                for (size_t g = r.begin; g < r.end;) {
+                    size_t h = g + 1;
+                    while (h < r.end && items[h].key == items[g].key)
+                        ++h;
+                    if (h - g > 1 && (items[g].key.low & 0xff) != 0) {
+                        next.push_back({g, h});
+                        for (size_t k = g; k < h; ++k)
+                            rekey.push_back(std::uint32_t(k));
                     }
-                    pending.push_back({g, h, r.skip + 16});
+                    g = h;
                 }
-                g = h;
             }
+            for (size_t k = 0; k < rekey.size(); ++k) {
+                if (k + 24 < rekey.size())
+                    __builtin_prefetch(&entries[size_t(items[rekey[k + 24]].index)]);
+                if (k + 12 < rekey.size())
+                    __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
+                Item &item = items[rekey[k]];
+                item.key = weightedKey(entries[size_t(item.index)].Display().mid(common), skip);
+            }
+            tied.swap(next);
         }
         weighted.reserve(items.size());
         for (const Item &item : items)

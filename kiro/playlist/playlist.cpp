@@ -225,10 +225,14 @@ void PlayList::SubDir()
         return;
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Sorted entries point all over memory; fetching the ends of the paths a few entries
+    // ahead (where the separators are looked for) hides most of the wait.
+    const bool readsPaths = m_showMode == ShowFileName || m_showMode == ShowFolderAndFile;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        // Sorted entries point all over memory; fetching a few ahead hides the wait.
-        if (i + 8 < m_entries.size())
-            __builtin_prefetch(m_entries[i + 8].Path.constData());
+        if (readsPaths && i + 8 < m_entries.size()) {
+            const QString &ahead = m_entries[i + 8].Path;
+            __builtin_prefetch(ahead.constData() + ahead.size());
+        }
         PlayListEntry &e = m_entries[i];
         e.displayStart = displayOffset(e.Path, m_showMode);
     }
