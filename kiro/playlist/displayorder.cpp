@@ -470,7 +470,21 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         }
         order.insert(order.end(), from, weighted.end());
     } else {
-        std::merge(weighted.begin(), weighted.end(), collated.begin(), collated.end(), std::back_inserter(order), before);
+        size_t w = 0;
+        size_t c = 0;
+        while (w < weighted.size() && c < collated.size()) {
+            // Both runs are in name order, which is no order in memory.
+            if (w + 8 < weighted.size())
+                __builtin_prefetch(entries[size_t(weighted[w + 8])].Display().data());
+            if (c + 4 < collated.size())
+                __builtin_prefetch(entries[size_t(collated[c + 4])].Display().data());
+            if (before(collated[c], weighted[w]))
+                order.push_back(collated[c++]);
+            else
+                order.push_back(weighted[w++]);
+        }
+        order.insert(order.end(), weighted.begin() + qsizetype(w), weighted.end());
+        order.insert(order.end(), collated.begin() + qsizetype(c), collated.end());
     }
     return order;
 }
