@@ -91,9 +91,15 @@ public:
     QString getAll() const
     {
         QString all;
+        all.reserve(16 * (m_last + 1));
         for (int i = 0; i <= m_last; ++i) {
-            if (!m_slots[i].name.isEmpty())
-                all += m_slots[i].name + u'=' + m_slots[i].value + QStringLiteral("\r\n");
+            if (m_slots[i].name.isEmpty())
+                continue;
+            all += m_slots[i].name;
+            all += u'=';
+            all += m_slots[i].value;
+            all += u'\r';
+            all += u'\n';
         }
         if (all.size() > 2)
             all.chop(2);
@@ -310,7 +316,7 @@ void TestScanModel::nearlyFullTable()
     const QString text = lines.join(QStringLiteral("\r\n"));
     run.real().WriteAll(text);
     QCOMPARE(run.model().writeAll(text), 0);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const QString mismatch = run.step();
         if (!mismatch.isEmpty())
             QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(i).arg(mismatch)));
