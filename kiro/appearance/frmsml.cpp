@@ -2,13 +2,13 @@
 
 #include "outside/mediaplayer.h"
 #include "outside/quellin.h"
+#include "outside/softbttn.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QToolButton>
 #include <QWindow>
 
 namespace kiro {
@@ -61,13 +61,13 @@ frmSml::frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent)
     SmlClose = makeButton(QStringLiteral("SmlClose"), QStringLiteral("close"),
                           QStringLiteral("Close"), 3360, 0, 255);
 
-    connect(SmlStart, &QToolButton::clicked, this, &frmSml::startPlayerClicked);
-    connect(SmlStop, &QToolButton::clicked, this, &frmSml::stopPlayerClicked);
-    connect(SmlPlay, &QToolButton::clicked, this, [this] { m_player.play(); });
-    connect(SmlPause, &QToolButton::clicked, this, [this] { m_player.pause(); });
-    connect(SmlStp, &QToolButton::clicked, this, [this] { m_player.stop(); });
-    connect(AOT, &QToolButton::clicked, this, &frmSml::AOT_Click);
-    connect(SmlClose, &QToolButton::clicked, this, [this] {
+    connect(SmlStart, &SoftBttn::clicked, this, &frmSml::startPlayerClicked);
+    connect(SmlStop, &SoftBttn::clicked, this, &frmSml::stopPlayerClicked);
+    connect(SmlPlay, &SoftBttn::clicked, this, [this] { m_player.play(); });
+    connect(SmlPause, &SoftBttn::clicked, this, [this] { m_player.pause(); });
+    connect(SmlStp, &SoftBttn::clicked, this, [this] { m_player.stop(); });
+    connect(AOT, &SoftBttn::clicked, this, &frmSml::AOT_Click);
+    connect(SmlClose, &SoftBttn::clicked, this, [this] {
         hide();
         Q_EMIT closeClicked();
     });
@@ -77,18 +77,14 @@ frmSml::frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent)
 
 frmSml::~frmSml() = default;
 
-QToolButton *frmSml::makeButton(const QString &name, const QString &icon, const QString &tip,
-                                int leftTwips, int topTwips, int sizeTwips)
+SoftBttn *frmSml::makeButton(const QString &name, const QString &icon, const QString &tip,
+                             int leftTwips, int topTwips, int sizeTwips)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new SoftBttn(QStringLiteral(":/icons/%1.svg").arg(icon), this);
     button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(tip);
-    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
     const int size = px(sizeTwips);
     button->setGeometry(px(leftTwips), px(topTwips), size, size);
-    button->setIconSize(QSize(size - 4, size - 4));
     return button;
 }
 

@@ -3,12 +3,12 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
 
 namespace kiro {
 
 class MediaPlayer;
 class Quellin;
+class SoftBttn;
 
 // The compact window: the selected entry's name and the transport buttons on a small
 // borderless black window that can be kept above all others. The main window drives
@@ -44,7 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    QToolButton *makeButton(const QString &name, const QString &icon, const QString &tip,
+    SoftBttn *makeButton(const QString &name, const QString &icon, const QString &tip,
                             int leftTwips, int topTwips, int sizeTwips);
     void AOT_Click();
 
@@ -53,13 +53,13 @@ private:
     bool m_placed = false;
 
     QLabel *lblFilePlaying;
-    QToolButton *SmlStart;
-    QToolButton *SmlStop;
-    QToolButton *SmlPlay;
-    QToolButton *SmlPause;
-    QToolButton *SmlStp;
-    QToolButton *AOT;
-    QToolButton *SmlClose;
+    SoftBttn *SmlStart;
+    SoftBttn *SmlStop;
+    SoftBttn *SmlPlay;
+    SoftBttn *SmlPause;
+    SoftBttn *SmlStp;
+    SoftBttn *AOT;
+    SoftBttn *SmlClose;
 };
 
 } // namespace kiro

@@ -222,8 +222,10 @@ void frmMain::buildList()
     LV = new QListView(central);
     LV->setObjectName(QStringLiteral("LV"));
     LV->setViewMode(QListView::ListMode);
+    // Names run down in columns, the next column to the right, as a list of file names
+    // in a file manager; the list scrolls sideways.
     LV->setFlow(QListView::TopToBottom);
-    LV->setWrapping(false);
+    LV->setWrapping(true);
     LV->setMovement(QListView::Static);
     LV->setResizeMode(QListView::Adjust);
     // Every row has the same height, so a million entries lay out by arithmetic
@@ -232,6 +234,7 @@ void frmMain::buildList()
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setModel(&m_list);
+    LV->installEventFilter(this);
     layout->addWidget(LV, 1);
 
     if (WMP) {
@@ -384,13 +387,45 @@ void frmMain::CheckMenus()
     const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
     applyState(checkMenusState(m_list, m_player.fileName(), m_exts, exists));
 
-    // The view keeps its own layout up to date; a fresh one is only worth its cost
-    // (linear in the list) after the list has changed.
+    // A fresh layout costs time linear in the list: worth it only after a change.
     if (m_listChanged) {
         m_listChanged = false;
-        LV->doItemsLayout();
+        layOutList();
         syncViewSelection();
     }
+}
+
+void frmMain::layOutList()
+{
+    // All columns share one width, wide enough for the longest name, so the view can
+    // place a million entries by arithmetic. Measuring every name would cost more than
+    // the layout itself; the name with the most characters stands for the widest.
+    const int count = m_list.count();
+    if (count == 0) {
+        LV->setGridSize(QSize());
+    } else {
+        int longest = 0;
+        qsizetype longestLength = -1;
+        for (int i = 0; i < count; ++i) {
+            const qsizetype length = m_list.entry(i).Display().size();
+            if (length > longestLength) {
+                longestLength = length;
+                longest = i;
+            }
+        }
+        const QSize cell = LV->sizeHintForIndex(m_list.index(longest));
+        const int slack = 2 * LV->fontMetrics().averageCharWidth();
+        LV->setGridSize(QSize(cell.width() + slack, cell.height()));
+    }
+    LV->doItemsLayout();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new list font changes every column's width.
+    if (watched == LV && event->type() == QEvent::FontChange && !m_list.isEmpty())
+        layOutList();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::applyState(const CommandState &state)

@@ -97,6 +97,7 @@ protected:
     // Saves the display mode and closes the compact window; playback goes on until the
     // program ends.
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -106,6 +107,7 @@ private:
     void applyAppearance();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
+    void layOutList();
     void syncViewSelection();
     void onCurrentChanged(const QModelIndex &current);
     void ItemClick();

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void doubleClickPlaysTheEntry();
     void displayModeSwitchReSortsAndKeepsTheEntry_data();
     void displayModeSwitchReSortsAndKeepsTheEntry();
+    void namesFlowInColumnsWideEnoughForTheLongest();
     void smallViewStandsInForTheMainWindow();
     void exitSavesTheDisplayModeAndClosesTheCompactWindow();
     void millionEntriesStayFluid();
@@ -519,6 +520,45 @@ void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry()
     QVERIFY(rig.settings.kiro(QStringLiteral("Show")).isNull());
     w.close();
     QCOMPARE(rig.settings.kiro(QStringLiteral("Show")), item.right(1));
+}
+
+void TestFrmMain::namesFlowInColumnsWideEnoughForTheLongest()
+{
+    Rig rig;
+    frmMain &w = rig.open();
+    QVERIFY(rig.showAndActivate());
+    QListView *view = rig.list();
+    // A short first name must not make every column narrow.
+    QStringList paths{QStringLiteral("/a/b.mp3")};
+    for (int i = 0; i < 60; ++i)
+        paths.append(QStringLiteral("/music/folder/%1 a rather longer title.mp3").arg(i));
+    const QString longest = QStringLiteral("/music/very long folder name/the longest title of them all.mp3");
+    paths.append(longest);
+    rig.addEntries(paths);
+    QCoreApplication::processEvents();
+
+    const QModelIndex first = view->model()->index(0, 0);
+    const QModelIndex second = view->model()->index(1, 0);
+    const QModelIndex last = view->model()->index(int(paths.size()) - 1, 0);
+    QCOMPARE(view->visualRect(second).x(), view->visualRect(first).x());
+    QVERIFY(view->visualRect(second).y() > view->visualRect(first).y());
+    QVERIFY2(view->visualRect(last).x() > view->visualRect(first).x(), "names wrap into columns");
+    const int needed = view->fontMetrics().horizontalAdvance(
+        QStringLiteral("very long folder name/the longest title of them all.mp3"));
+    QVERIFY(view->visualRect(first).width() >= needed);
+
+    // A larger list font widens the columns.
+    const int before = view->visualRect(first).width();
+    QFont larger = view->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    view->setFont(larger);
+    QCoreApplication::processEvents();
+    QVERIFY(view->visualRect(first).width() > before);
+
+    // Emptied, the view forgets the column width.
+    w.playList().clear();
+    w.CheckMenus();
+    QCOMPARE(view->gridSize(), QSize());
 }
 
 void TestFrmMain::smallViewStandsInForTheMainWindow()
