@@ -32,6 +32,8 @@ using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsUnref>;
 
 // Where decoding stops: far enough for every parser to know the length, and for MIDI
 // before the synthesiser, which would load a whole soundfont for every file.
+constexpr GstClockTime kPollInterval = 20 * GST_MSECOND;
+
 constexpr const char *kStopCaps = "audio/x-raw; video/x-raw; audio/x-midi-event";
 
 bool initialiseGStreamer()
@@ -69,13 +71,15 @@ std::optional<tonvella::FileError> fileLayerFailure(const QByteArray &localPath)
 {
     if (localPath.isEmpty() || localPath.contains('\0'))
         return tonvella::FileError{52, "Bad file name or number"};
-    const int fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe would wait here for a writer that never comes.
+    const int fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return tonvella::fileErrorFromErrno(errno);
     struct stat info {};
-    const bool isFolder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    if (isFolder)
+    // A folder, a pipe or a device is no media file, and reading one could block for ever.
+    if (!regular)
         return tonvella::fileErrorFromErrno(EISDIR);
     return std::nullopt;
 }
@@ -183,9 +187,14 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
         const GstClockTime wait = remaining();
         if (wait == 0)
             break;
-        GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), wait, types));
-        if (!message)
-            break;
+        // The messages alone can race with the parser (a sink linked after preroll began
+        // may miss its ASYNC_DONE), so the duration is also asked for between them.
+        GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), std::min(wait, kPollInterval), types));
+        if (!message) {
+            if (const auto seconds = queryDuration(pipeline.get()))
+                return Result{true, *seconds, 0, {}};
+            continue;
+        }
         switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_ERROR:
             return failure(MediaFailure, errorText(message.get()), path);

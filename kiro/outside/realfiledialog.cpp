@@ -55,7 +55,16 @@ std::optional<FileDialog::Choice> RealFileDialog::present(Mode mode)
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    // With the details hidden Qt may report the type as shown, without its patterns.
+    const QString selected = dialog.selectedNameFilter();
+    qsizetype chosen = filters.indexOf(selected);
+    if (chosen < 0) {
+        const QList<FileType> types = parseFilter(filter());
+        for (qsizetype i = 0; i < types.size() && chosen < 0; ++i) {
+            if (types.at(i).description.trimmed() == selected.trimmed())
+                chosen = i;
+        }
+    }
     return Choice{files.first(), chosen >= 0 ? int(chosen) + 1 : initial};
 }
 
