@@ -165,18 +165,18 @@ bool DisplayOrder::weighable(QStringView name) const
     return true;
 }
 
-int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
+int DisplayOrder::compareTokens(QStringView a, QStringView b, qsizetype &i, qsizetype &j) const
 {
     // Equal characters weigh the same, so the shared start is skipped at once, going
     // back to the start of a digit run that it cuts through.
     const qsizetype shorter = std::min(a.size(), b.size());
-    qsizetype i = 0;
+    i = 0;
     while (i < shorter && a[i] == b[i])
         ++i;
-    while (i > 0 && isDigit(a[i - 1].unicode()))
+    while (i > 0 && isDigit(a[i - 1]))
         --i;
 
-    qsizetype j = i;
+    j = i;
     while (i < a.size() && j < b.size()) {
         const char16_t ca = a[i].unicode();
         const char16_t cb = b[j].unicode();
@@ -184,9 +184,9 @@ int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
         const bool db = isDigit(cb);
         if (da && db) {
             qsizetype ea = i, eb = j;
-            while (ea < a.size() && isDigit(a[ea].unicode()))
+            while (ea < a.size() && isDigit(a[ea]))
                 ++ea;
-            while (eb < b.size() && isDigit(b[eb].unicode()))
+            while (eb < b.size() && isDigit(b[eb]))
                 ++eb;
             while (i + 1 < ea && a[i] == u'0')
                 ++i;
@@ -207,11 +207,18 @@ int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
         ++i;
         ++j;
     }
+    return 0;
+}
+
+int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    if (const int r = compareTokens(a, b, i, j))
+        return r;
     if (i < a.size())
         return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
+    return j < b.size() ? -1 : 0;
 }
 
 DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
@@ -261,43 +268,9 @@ int DisplayOrder::weightedPrefixCompare(QStringView whole, QStringView start) co
     if (start.isEmpty())
         return 0;
     qsizetype i = 0;
-    const qsizetype shorter = std::min(whole.size(), start.size());
-    while (i < shorter && whole[i] == start[i])
-        ++i;
-    while (i > 0 && isDigit(whole[i - 1]))
-        --i;
-
-    qsizetype j = i;
-    while (i < whole.size() && j < start.size()) {
-        const char16_t ca = whole[i].unicode();
-        const char16_t cb = start[j].unicode();
-        const bool da = isDigit(ca);
-        const bool db = isDigit(cb);
-        if (da && db) {
-            qsizetype ea = i, eb = j;
-            while (ea < whole.size() && isDigit(whole[ea]))
-                ++ea;
-            while (eb < start.size() && isDigit(start[eb]))
-                ++eb;
-            while (i + 1 < ea && whole[i] == u'0')
-                ++i;
-            while (j + 1 < eb && start[j] == u'0')
-                ++j;
-            if (ea - i != eb - j)
-                return ea - i < eb - j ? -1 : 1;
-            for (; i < ea; ++i, ++j) {
-                if (whole[i] != start[j])
-                    return whole[i] < start[j] ? -1 : 1;
-            }
-            continue;
-        }
-        const std::uint8_t wa = da ? m_digitWeight : m_weight[ca];
-        const std::uint8_t wb = db ? m_digitWeight : m_weight[cb];
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-        ++i;
-        ++j;
-    }
+    qsizetype j = 0;
+    if (const int r = compareTokens(whole, start, i, j))
+        return r;
     // The rest of the other name holds at least one more weighted character, so a
     // whole name that ends here comes first; if `start` ends first, nothing is known.
     return i == whole.size() ? -1 : 0;

@@ -20,7 +20,7 @@ struct PlayListEntry;
 // compared by value. This class derives those weights from the collator itself, checks
 // them against it on probe strings, and then sorts such names without the collator;
 // every other name goes through collator sort keys, and the two runs are merged with
-// the collator. The result is the collator's order either way.
+// the collator. The result is the collator's order either way. Nothing here throws.
 class DisplayOrder {
 public:
     // The collation of `locale`; English when it is C/POSIX.
@@ -44,6 +44,9 @@ public:
 private:
     bool deriveWeights() const;
     bool weighable(QStringView name) const;
+    // Walks `a` and `b` token by token from their first difference: <0 or >0 at a
+    // differing token, 0 when either ran out (i and j tell where each stopped).
+    int compareTokens(QStringView a, QStringView b, qsizetype &i, qsizetype &j) const;
     int weightedCompare(QStringView a, QStringView b) const;
     // Length of the start of `name` whose weighted order is sure to be the collator's,
     // whatever follows it: all of a weighable name, less for any other.
