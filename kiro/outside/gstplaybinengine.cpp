@@ -2,6 +2,7 @@
 
 #include "busevent.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 
@@ -13,6 +14,9 @@ namespace kiro {
 namespace {
 
 constexpr qint64 kNanosPerMilli = 1000000;
+// How long awaitDurationMs() keeps asking for the length once the file has settled.
+constexpr qint64 kLengthPollMs = 1000;
+constexpr qint64 kLengthPollStepMs = 10;
 
 void initialiseGStreamer()
 {
@@ -236,14 +240,21 @@ qint64 GstPlaybinEngine::awaitDurationMs(int timeoutMs)
 {
     if (!m_playbin || !m_loaded || m_runFinished)
         return -1;
-    const qint64 known = durationMs();
-    if (known >= 0)
-        return known;
+    qint64 duration = durationMs();
+    if (duration >= 0)
+        return duration;
+    QElapsedTimer clock;
+    clock.start();
     const GstStateChangeReturn settled = gst_element_get_state(
         m_playbin.get(), nullptr, nullptr, GstClockTime(std::max(timeoutMs, 0)) * GST_MSECOND);
     if (settled == GST_STATE_CHANGE_FAILURE)
         return -1;
-    return durationMs();
+    // A parser may answer the length a few frames after the pipeline has settled (an
+    // MP3 without a header estimates it from the bit rate), so ask again for a while.
+    const qint64 pollUntil = std::min<qint64>(timeoutMs, clock.elapsed() + kLengthPollMs);
+    while ((duration = durationMs()) < 0 && clock.elapsed() < pollUntil)
+        g_usleep(kLengthPollStepMs * 1000);
+    return duration;
 }
 
 void GstPlaybinEngine::setVolume(double volume)
