@@ -27,6 +27,8 @@ HelpWindow::HelpWindow(QWidget *parent)
 {
     initHelpPages();
     setWindowTitle(QStringLiteral("Tonvella Help"));
+    // Help left open must not keep the program running once the main window closes.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     m_back = new QToolButton(this);
     m_back->setText(QStringLiteral("&Back"));

@@ -53,6 +53,7 @@ void TestHelp::eachTopicOpensItsPage()
     HelpWindow *window = help.window();
     QVERIFY(window);
     QVERIFY(window->isVisible());
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(window->currentPage(), helpTopicUrl(topic));
     QVERIFY2(window->browser()->toPlainText().startsWith(QStringLiteral("Contents")) ||
                  window->browser()->toPlainText().contains(heading),
