@@ -55,9 +55,6 @@ void TestHelp::eachTopicOpensItsPage()
     QVERIFY(window->isVisible());
     QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(window->currentPage(), helpTopicUrl(topic));
-    QVERIFY2(window->browser()->toPlainText().startsWith(QStringLiteral("Contents")) ||
-                 window->browser()->toPlainText().contains(heading),
-             qPrintable(window->browser()->toPlainText().left(200)));
     QVERIFY(window->browser()->toPlainText().contains(heading));
     QCOMPARE(window->contents()->currentItem()->text(), helpTopicTitle(topic));
     QCOMPARE(window->browser()->documentTitle(), heading);
