@@ -1,6 +1,5 @@
 #pragma once
 
-#include "outside/busypointer.h"
 #include "outside/durationprobe.h"
 
 #include <QHash>
@@ -55,20 +54,6 @@ public:
     QList<int> starts;
     QList<int> dones;
     int finishes = 0;
-};
-
-// Counts the hourglass; `depth` is how many begin() calls are not yet ended.
-class CountingBusyPointer final : public BusyPointer {
-public:
-    void begin() override
-    {
-        ++depth;
-        ++begins;
-    }
-    void end() override { --depth; }
-
-    int depth = 0;
-    int begins = 0;
 };
 
 } // namespace kiro::test

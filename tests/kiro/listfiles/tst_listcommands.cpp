@@ -1,3 +1,4 @@
+#include "../fakes/fakebusypointer.h"
 #include "../fakes/fakedurationprobe.h"
 #include "../fakes/fakefiledialog.h"
 #include "../fakes/fakemediaplayer.h"
@@ -38,7 +39,7 @@ public:
 // Records the hourglass depth at each box, so a test can see the arrow came back first.
 class PointerAwareBoxes final : public MessageBoxes {
 public:
-    PointerAwareBoxes(RecordingMessageBoxes &inner, const CountingBusyPointer &pointer)
+    PointerAwareBoxes(RecordingMessageBoxes &inner, const FakeBusyPointer &pointer)
         : m_inner(inner)
         , m_pointer(pointer)
     {
@@ -52,7 +53,7 @@ public:
 
 private:
     RecordingMessageBoxes &m_inner;
-    const CountingBusyPointer &m_pointer;
+    const FakeBusyPointer &m_pointer;
 };
 
 QByteArray contents(const QString &path)
@@ -108,7 +109,7 @@ struct Rig {
     Playback playback{list, player, view};
     FakeFileDialog fle;
     RecordingMessageBoxes boxes;
-    CountingBusyPointer busy;
+    FakeBusyPointer busy;
     PointerAwareBoxes messages{boxes, busy};
     FakeDurationProbe probe;
     RecordingSaveProgress progress;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace kiro {
+
+class FolderChooser;
+class MessageBoxes;
+class PlayList;
+
+// The add-many-files dialog: pick a drive and a folder, filter its files by media type,
+// select any number of them and append them to the play list in one step. Modal; it
+// closes only through its buttons (or Esc, which is Cancel). Nothing is remembered
+// between openings.
+class frmAddMany : public QDialog {
+    Q_OBJECT
+public:
+    // One entry of the drive list: its name as the list shows it, and its root folder.
+    struct Drive {
+        QString name;
+        QString rootPath;
+    };
+
+    // The outside world of the dialog. The references must outlive the dialog.
+    struct Context {
+        PlayList &list;
+        std::function<void()> checkMenus;         // the main window's CheckMenus
+        MessageBoxes &messages;
+        FolderChooser &dirDlg;                    // `DirDlg`
+        std::function<QList<Drive>()> drives;     // empty: mountedDrives()
+        QString startFolder;                      // empty: the working folder
+    };
+
+    // Builds the dialog at the start folder, its drive and type entry 0.
+    explicit frmAddMany(const Context &context, QWidget *parent = nullptr);
+    ~frmAddMany() override;
+
+    // The mounted real file systems (no pseudo file systems), named by root path and,
+    // when they have one, their label in brackets; in the order the system lists them.
+    static QList<Drive> mountedDrives();
+    // A file name joined to a folder: one separator between them, none added when the
+    // folder already ends in one (the root "/").
+    static QString joinPath(const QString &folder, const QString &name);
+
+    // The type list: each entry's text and its pattern list, in order.
+    struct FileType {
+        QString text;
+        QString patterns;
+    };
+    static const QList<FileType> &fileTypes();
+
+    // The folder `fle` lists and `lblPath` shows.
+    QString currentFolder() const { return m_folder; }
+
+    // The handlers, public so the main window's tests can drive the dialog as a user does.
+    // OK: with no files listed does nothing; otherwise appends the selected files in list
+    // order, sorts the play list (also when nothing was selected), calls CheckMenus and
+    // closes with Accepted.
+    void cmdOK_Click();
+    // Closes with Rejected; nothing changes.
+    void cmdCancel_Click();
+    // "N&etwork...": the folder chooser at the network root; a chosen folder becomes
+    // current, the drive list stays as it is. A cancelled chooser changes nothing.
+    void cmdPath_Click();
+    // A drive chosen by its index in `drv`: moves the folder list to its root, or shows
+    // the "Cannot read drive " box (Retry tries again, Cancel sets the drive list back).
+    void drv_Change(int index);
+    // A type chosen by its index in `cmbType`: `fle` lists with its pattern list.
+    void cmbType_Click(int index);
+    // Makes `folder` current: `fol`, `fle` and `lblPath` follow.
+    void setFolder(const QString &folder);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void fillDrives();
+    void fillFolders();
+    void fillFiles();
+    int driveIndexOf(const QString &folder) const;
+    void selectDriveOf(const QString &folder);
+    void fol_Activated(QListWidgetItem *item);
+
+    PlayList &m_list;
+    std::function<void()> m_checkMenus;
+    MessageBoxes &m_messages;
+    FolderChooser &m_dirDlg;
+    QList<Drive> m_drives;
+    QString m_folder;
+    QString m_patterns;
+
+    QLabel *lblFNs = nullptr;
+    QListWidget *fle = nullptr;
+    QLabel *lblType = nullptr;
+    QComboBox *cmbType = nullptr;
+    QLabel *lblFolders = nullptr;
+    QLabel *lblPath = nullptr;
+    QListWidget *fol = nullptr;
+    QLabel *lblDrives = nullptr;
+    QComboBox *drv = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdPath = nullptr;
+};
+
+} // namespace kiro
