@@ -235,6 +235,7 @@ void frmMain::buildList()
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setModel(&m_list);
     LV->installEventFilter(this);
+    LV->viewport()->installEventFilter(this);
     layout->addWidget(LV, 1);
 
     if (WMP) {
@@ -259,7 +260,8 @@ void frmMain::buildList()
         if (!m_syncingSelection && !LV->selectionModel()->hasSelection() && !m_list.isEmpty())
             syncViewSelection();
     });
-    connect(LV, &QListView::doubleClicked, this, [this] { m_playback->onDoubleClick(); });
+    // Double clicks, on an entry or on the space around the entries, are taken by the
+    // viewport's event filter.
 }
 
 void frmMain::placeWindow()
@@ -425,6 +427,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // A new list font changes every column's width.
     if (watched == LV && event->type() == QEvent::FontChange && !m_list.isEmpty())
         layOutList();
+    // A double click anywhere in the list plays the selected entry; on an entry, the
+    // press before it has already made that entry the selected one.
+    if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        m_playback->onDoubleClick();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -136,6 +136,9 @@ private Q_SLOTS:
     void displayModeSwitchReSortsAndKeepsTheEntry_data();
     void displayModeSwitchReSortsAndKeepsTheEntry();
     void namesFlowInColumnsWideEnoughForTheLongest();
+    void shortcutsReachTheMenusFromTheList_data();
+    void shortcutsReachTheMenusFromTheList();
+    void clickOnBlankSpaceKeepsTheSelection();
     void smallViewStandsInForTheMainWindow();
     void exitSavesTheDisplayModeAndClosesTheCompactWindow();
     void millionEntriesStayFluid();
@@ -242,6 +245,8 @@ void TestFrmMain::toolbar()
         QCOMPARE(entries[i]->isCheckable(), i >= 6);
     }
     // The icon sits near the right end, after every button.
+    QVERIFY(rig.showAndActivate());
+    QVERIFY(rig.curIcon()->geometry().right() > rig.toolbar()->width() - 2 * rig.curIcon()->width());
     QVERIFY(rig.toolbar()->widgetForAction(entries[7])->x() < rig.curIcon()->x());
 }
 
@@ -559,6 +564,56 @@ void TestFrmMain::namesFlowInColumnsWideEnoughForTheLongest()
     w.playList().clear();
     w.CheckMenus();
     QCOMPARE(view->gridSize(), QSize());
+}
+
+void TestFrmMain::shortcutsReachTheMenusFromTheList_data()
+{
+    QTest::addColumn<QString>("item");
+    for (const char *item : {"mnuSearch", "mnuRefresh", "mnuPlay", "mnuFont", "mnuBackground",
+                             "mnuAddfile", "mnuAddMany", "mnuRemove", "mnuReplace", "mnuSave",
+                             "mnuLoad", "mnuClear", "mnuSF", "mnuAbout", "mnuShow1", "mnuShow3"}) {
+        QTest::newRow(item) << QString::fromLatin1(item);
+    }
+}
+
+void TestFrmMain::shortcutsReachTheMenusFromTheList()
+{
+    QFETCH(QString, item);
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries(kThree);
+    QVERIFY(rig.showAndActivate());
+    rig.list()->setFocus();
+    QVERIFY(rig.list()->hasFocus());
+    QAction *action = w.findChild<QAction *>(item);
+    QVERIFY(action && action->isEnabled());
+    QSignalSpy triggered(action, &QAction::triggered);
+    const QKeyCombination keys = action->shortcut()[0];
+    // The list view has its own uses for some of these keys (Ctrl+A, Ctrl+C, Del); the
+    // menus come first.
+    QTest::keyClick(rig.list(), keys.key(), keys.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestFrmMain::clickOnBlankSpaceKeepsTheSelection()
+{
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries(kThree);
+    QVERIFY(rig.showAndActivate());
+    rig.clickRow(1);
+    const QPoint blank(rig.list()->viewport()->width() - 5, rig.list()->viewport()->height() - 5);
+    QVERIFY(!rig.list()->indexAt(blank).isValid());
+    QTest::mouseClick(rig.list()->viewport(), Qt::LeftButton, {}, blank);
+    QCOMPARE(w.playList().SelectedEntry(), 1);
+    QCOMPARE(rig.viewSelectedRow(), 1);
+    QTest::mouseClick(rig.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      rig.list()->visualRect(rig.list()->model()->index(1, 0)).center());
+    QCOMPARE(rig.viewSelectedRow(), 1);
+
+    // A double click anywhere in the list plays the selected entry.
+    QTest::mouseDClick(rig.list()->viewport(), Qt::LeftButton, {}, blank);
+    QCOMPARE(rig.player.loaded(), QStringList{kThree[1]});
 }
 
 void TestFrmMain::smallViewStandsInForTheMainWindow()
