@@ -374,9 +374,11 @@ void TestFrmOpts::okHistory_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("newKey"); // "" when no key is added
+    QTest::addColumn<bool>("picked");    // taken from the drop-down instead of typed
 
-    QTest::newRow("same path, same case adds nothing") << "/music" << "2" << "";
-    QTest::newRow("same path in other case is new") << "/Music" << "3" << "Recent3";
+    QTest::newRow("same path, same case adds nothing") << "/music" << "2" << "" << false;
+    QTest::newRow("picked from the history") << "/music" << "2" << "" << true;
+    QTest::newRow("same path in other case is new") << "/Music" << "3" << "Recent3" << false;
 }
 
 void TestFrmOpts::okHistory()
@@ -384,14 +386,21 @@ void TestFrmOpts::okHistory()
     QFETCH(QString, typed);
     QFETCH(QString, amount);
     QFETCH(QString, newKey);
+    QFETCH(bool, picked);
     m_settings.values.insert({kHistory, QStringLiteral("Recent amount")}, QStringLiteral("2"));
     m_settings.values.insert({kHistory, QStringLiteral("Recent1")}, QStringLiteral("/music"));
     m_settings.values.insert({kHistory, QStringLiteral("Recent2")}, QStringLiteral("/other"));
     m_dialog = open();
 
+    type(QStringLiteral("/nowhere"));
     check(2, true);
     check(11, true);
-    type(typed);
+    QVERIFY(!button("cmdOK")->isEnabled());
+    if (picked)
+        path()->setCurrentIndex(path()->findText(typed));
+    else
+        type(typed);
+    QVERIFY(button("cmdOK")->isEnabled());
     m_settings.writes.clear();
     QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
 
