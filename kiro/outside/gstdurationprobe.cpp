@@ -146,7 +146,7 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
 
     GstElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     GstElement *source = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
+    GstElement *decoder = gst_element_factory_make("decodebin3", nullptr);
     if (!pipeline || !source || !decoder) {
         if (source)
             gst_object_unref(gst_object_ref_sink(source));

@@ -6,8 +6,9 @@
 
 namespace kiro {
 
-// Durations from a GStreamer pipeline that only parses: filesrc ! decodebin, stopped at
-// raw audio, raw video or MIDI events, into fake sinks. After preroll the pipeline is
+// Durations from a GStreamer pipeline that only parses: filesrc ! decodebin3, stopped at
+// raw audio, raw video or MIDI events, into fake sinks. (decodebin can let midiparse push
+// before its pad is linked when several pipelines run at once, failing the file.) After preroll the pipeline is
 // asked for its duration; a file that answers only while running (an MP3 without a
 // header) is run as fast as it decodes until it does. Each probe has its own pipeline,
 // so probes run in parallel. Initialises GStreamer on construction and keeps aiffparse

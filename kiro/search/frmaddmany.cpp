@@ -255,7 +255,7 @@ void frmAddMany::fillFiles()
     fle->clear();
     const trawlex::PatternList patterns(m_patterns);
     const QStringList names =
-        QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names) {
         if (patterns.matches(name))
             fle->addItem(name);

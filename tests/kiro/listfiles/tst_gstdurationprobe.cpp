@@ -154,7 +154,7 @@ void TestGstDurationProbe::manyThreadsAtOnce()
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < 25; ++i) {
                 if (m_probe.probe(paths.at((t + i) % paths.size())).ok)
                     ++good;
             }
@@ -162,7 +162,7 @@ void TestGstDurationProbe::manyThreadsAtOnce()
     }
     for (std::thread &thread : threads)
         thread.join();
-    QCOMPARE(good.load(), 80);
+    QCOMPARE(good.load(), 200);
     QVERIFY(m_probe.parallelism() >= 1);
 }
 

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -148,6 +150,7 @@ private Q_SLOTS:
     void missingFileInDurationList();
     void parallelDurationsKeepListOrder();
     void firstFailureInListOrderIsReported();
+    void eventsRunWhileDurationsAreRead();
     void addFileKeepsPlayback();
     void removeStopsAndClearsMarks();
     void removeTheLastEntry();
@@ -375,6 +378,46 @@ void TestListCommands::firstFailureInListOrderIsReported()
     QVERIFY(!QFile::exists(path(QStringLiteral("f.tsv"))));
     // Probing stopped soon after the failure instead of running through the list.
     QVERIFY(rig.probe.probed().size() < 200);
+}
+
+void TestListCommands::eventsRunWhileDurationsAreRead()
+{
+    // Slow files on worker threads; the window's own events keep running meanwhile and
+    // the progress is told on the window's thread.
+    class SlowProbe final : public DurationProbe {
+    public:
+        Result probe(const QString &) override
+        {
+            QThread::msleep(5);
+            return Result{true, 1.0, 0, {}};
+        }
+        int parallelism() const override { return 2; }
+    } probe;
+    class ThreadCheckingProgress final : public SaveProgress {
+    public:
+        void start(int) override {}
+        void setDone(int done) override
+        {
+            onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
+            last = done;
+        }
+        void finish() override {}
+        bool onWindowThread = true;
+        int last = 0;
+    } progress;
+
+    QStringList paths;
+    for (int i = 0; i < 40; ++i)
+        paths.append(QStringLiteral("/m/%1.mp3").arg(i));
+    Rig rig(paths);
+    SaveListCommand save(rig.list, rig.fle, rig.playback, rig.busy, rig.messages, probe, progress);
+    rig.fle.answers = {FakeFileDialog::choose(path(QStringLiteral("slow.tsv")), 3)};
+    int progressAtTimer = -1;
+    QTimer::singleShot(0, [&] { progressAtTimer = progress.last; });
+    QVERIFY(save.run());
+    QVERIFY(progressAtTimer >= 0 && progressAtTimer < 40);
+    QVERIFY(progress.onWindowThread);
+    QCOMPARE(progress.last, 40);
 }
 
 void TestListCommands::addFileKeepsPlayback()
