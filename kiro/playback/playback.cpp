@@ -1,6 +1,5 @@
 #include "playback/playback.h"
 
-#include "outside/mediaplayer.h"
 #include "playlist/playlist.h"
 
 #include <algorithm>
@@ -58,6 +57,8 @@ void Playback::playSelected()
     const QString &path = m_list.Path(m_list.SelectedEntry());
     m_player.setFileName(path);
     m_player.setToolTipText(kPlayingPrefix + path);
+    m_playState = PlayState::Playing;
+    Q_EMIT stateChanged();
 }
 
 void Playback::StartPlaying(bool noRnd)
@@ -82,6 +83,8 @@ void Playback::StopPlaying()
     m_list.clearRandomMarks();
     m_player.setStopOption(true);
     m_failuresInARow = 0;
+    m_playState = PlayState::Stopped;
+    Q_EMIT stateChanged();
 }
 
 bool Playback::CanRnd() const
@@ -106,6 +109,8 @@ QString Playback::failureStopMessage(int failures, int entries)
 
 void Playback::onPlayStateChanged(int /*previous*/, int current)
 {
+    m_playState = PlayState(current);
+    Q_EMIT stateChanged();
     if (current != int(PlayState::Stopped)) {
         m_view.CheckMenus();
         return;
@@ -125,7 +130,11 @@ void Playback::onPlayStateChanged(int /*previous*/, int current)
     } else {
         m_failuresInARow = 0;
     }
+    advance();
+}
 
+void Playback::advance()
+{
     // A list emptied while its last file played has nothing to go on with.
     if (m_list.isEmpty()) {
         m_view.CheckMenus();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "outside/mediaplayer.h"
+
 #include <QObject>
 #include <functional>
 #include <random>
 
 namespace kiro {
 
-class MediaPlayer;
 class PlayList;
 
 // What the sequencing writes into the windows. frmMain implements it (menus, toolbar,
@@ -45,6 +46,19 @@ public:
     // True when at least one entry has no random mark (false for an empty list).
     bool CanRnd() const;
 
+    // Moves on as the end of the loaded file does under the current Repeat and Random
+    // state, without counting a failure: Repeat starts the selected entry again (a random
+    // pick with Random pressed too); otherwise the next entry in list order plays, or
+    // nothing when the selected entry is the last; with Random alone an unmarked entry is
+    // picked, marked and played, or StopPlaying runs when every entry is marked. Then
+    // CheckMenus, except after Repeat. Only CheckMenus runs on an empty list.
+    void advance();
+
+    // The state of the loaded file as the sequencing last saw it: Playing from the moment
+    // a file is handed to the player, then each state the player reports; Stopped after
+    // StopPlaying, and while a finished file stays loaded.
+    PlayState playState() const { return m_playState; }
+
     // Double click on the list: plays the selected entry (no random pick, no mark), then
     // CheckMenus. Does nothing on an empty list.
     void onDoubleClick();
@@ -60,6 +74,12 @@ public:
     // The text shown in the player's status line when playback stops because `failures`
     // files in a row could not be played from a list of `entries` entries.
     static QString failureStopMessage(int failures, int entries);
+
+Q_SIGNALS:
+    // playState() or the loaded file may have changed. It can arrive in the middle of an
+    // operation (a stop report is followed by the next file): read the state once control
+    // is back in the event loop.
+    void stateChanged();
 
 public Q_SLOTS:
     // The player's play-state notification: Repeat, next entry, random pick or stop at
@@ -77,6 +97,7 @@ private:
     std::mt19937_64 m_engine;
     std::function<double()> m_random;
     int m_failuresInARow = 0;
+    PlayState m_playState = PlayState::Stopped;
 };
 
 } // namespace kiro
