@@ -57,7 +57,7 @@ void Playback::playSelected()
     const QString &path = m_list.Path(m_list.SelectedEntry());
     m_player.setFileName(path);
     m_player.setToolTipText(kPlayingPrefix + path);
-    m_playState = PlayState::Playing;
+    m_playState = PlayState::Loading;
     Q_EMIT stateChanged();
 }
 

@@ -54,9 +54,10 @@ public:
     // CheckMenus, except after Repeat. Only CheckMenus runs on an empty list.
     void advance();
 
-    // The state of the loaded file as the sequencing last saw it: Playing from the moment
-    // a file is handed to the player, then each state the player reports; Stopped after
-    // StopPlaying, and while a finished file stays loaded.
+    // The state of the loaded file as the sequencing last saw it: Loading from the moment
+    // a file is handed to the player (which starts it at once) until the player reports
+    // a state, then each state it reports; Stopped after StopPlaying, and while a
+    // finished file stays loaded.
     PlayState playState() const { return m_playState; }
 
     // Double click on the list: plays the selected entry (no random pick, no mark), then

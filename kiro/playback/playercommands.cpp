@@ -49,7 +49,7 @@ void PlayerCommands::Pause()
 
 void PlayerCommands::PlayPause()
 {
-    if (loaded() && m_playback.playState() == PlayState::Playing)
+    if (status().playing == PlayerStatus::Playing::Playing)
         Pause();
     else
         Play();
@@ -85,14 +85,17 @@ void PlayerCommands::notifyChanged()
     Q_EMIT changed();
 }
 
-qint64 PlayerCommands::lengthUs(const QString &path, PlayerStatus::Playing playing) const
+qint64 PlayerCommands::lengthUs(const QString &path, PlayState state) const
 {
     if (path != m_lengthPath) {
         m_lengthPath = path;
         m_lengthUs = -1;
         m_lengthAsked = false;
     }
-    if (!m_lengthAsked && !path.isEmpty() && playing != PlayerStatus::Playing::Stopped) {
+    // Before the file settles the player would wait for it to open; after its end it
+    // has nothing to tell.
+    const bool settled = state == PlayState::Playing || state == PlayState::Paused;
+    if (!m_lengthAsked && !path.isEmpty() && settled) {
         m_lengthAsked = true;
         const double seconds = m_player.duration();
         if (seconds > 0 && std::isfinite(seconds))
@@ -106,8 +109,9 @@ PlayerStatus PlayerCommands::status() const
     PlayerStatus s;
     s.path = m_player.fileName();
     const bool isLoaded = !s.path.isEmpty();
+    const PlayState state = m_playback.playState();
     if (isLoaded) {
-        switch (m_playback.playState()) {
+        switch (state) {
         case PlayState::Playing:
         case PlayState::Loading:
             s.playing = PlayerStatus::Playing::Playing;
@@ -121,7 +125,7 @@ PlayerStatus PlayerCommands::status() const
         }
         s.title = m_list.GetDisplay(s.path);
     }
-    s.lengthUs = lengthUs(s.path, s.playing);
+    s.lengthUs = lengthUs(s.path, state);
 
     const int count = m_list.count();
     const int selected = m_list.SelectedEntry();

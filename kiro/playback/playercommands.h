@@ -1,11 +1,12 @@
 #pragma once
 
+#include "outside/mediaplayer.h"
+
 #include <QObject>
 #include <QString>
 
 namespace kiro {
 
-class MediaPlayer;
 class Playback;
 class PlaybackView;
 class PlayList;
@@ -62,8 +63,8 @@ public:
     void Previous();
 
     // The present status. The length is asked of the player once per loaded file, and
-    // only once the file has settled (playing or paused), as the player may wait for a
-    // file that is still opening.
+    // only once the player has reported it playing or paused, as the player may wait for
+    // a file that is still opening.
     PlayerStatus status() const;
 
 public Q_SLOTS:
@@ -80,7 +81,7 @@ Q_SIGNALS:
 
 private:
     bool loaded() const;
-    qint64 lengthUs(const QString &path, PlayerStatus::Playing playing) const;
+    qint64 lengthUs(const QString &path, PlayState state) const;
 
     PlayList &m_list;
     Playback &m_playback;

@@ -3,6 +3,7 @@
 #include "playlist/playlist.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void failuresMoveOnThenStop_data();
     void failuresMoveOnThenStop();
     void aFileThatPlaysResetsTheFailureCount();
+    void playStateFollowsTheSequencing();
 };
 
 void TestPlayback::oneEntryPlaysOnceAndStaysLoaded()
@@ -333,6 +335,33 @@ void TestPlayback::aFileThatPlaysResetsTheFailureCount()
     QVERIFY(!rig.player.fileName().isEmpty());
     QCOMPARE(rig.view.stopped, 0);
     QCOMPARE(rig.playback.failuresInARow(), 0);
+}
+
+void TestPlayback::playStateFollowsTheSequencing()
+{
+    Rig rig(2);
+    QSignalSpy changed(&rig.playback, &Playback::stateChanged);
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+
+    rig.playback.StartPlaying(false);
+    QCOMPARE(rig.playback.playState(), PlayState::Loading);
+    rig.player.report(PlayState::Playing);
+    QCOMPARE(rig.playback.playState(), PlayState::Playing);
+    rig.player.pause();
+    QCOMPARE(rig.playback.playState(), PlayState::Paused);
+
+    // The end of the first file hands the second over at once.
+    rig.player.finish();
+    QCOMPARE(rig.player.fileName(), QStringLiteral("/music/b.mp3"));
+    QCOMPARE(rig.playback.playState(), PlayState::Loading);
+    // The last file ends and stays loaded.
+    rig.player.finish();
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+
+    rig.playback.StartPlaying(false);
+    rig.playback.StopPlaying();
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+    QVERIFY(changed.count() >= 7);
 }
 
 QTEST_MAIN(TestPlayback)
