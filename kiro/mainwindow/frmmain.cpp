@@ -228,12 +228,14 @@ void frmMain::buildList()
     LV->setWrapping(true);
     LV->setMovement(QListView::Static);
     LV->setResizeMode(QListView::Adjust);
-    // Every row has the same height, so a million entries lay out by arithmetic
-    // instead of asking each one for its size.
+    // Every entry has the same size (see layOutList), so a million entries lay out by
+    // arithmetic instead of asking each one for its size.
     LV->setUniformItemSizes(true);
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setModel(&m_list);
+    // The filters follow font changes and take double clicks, on an entry or on the
+    // space around the entries.
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
     layout->addWidget(LV, 1);
@@ -250,7 +252,12 @@ void frmMain::buildList()
     connect(&m_list, &QAbstractItemModel::rowsRemoved, this, markChanged);
     connect(&m_list, &QAbstractItemModel::modelReset, this, markChanged);
     connect(&m_list, &QAbstractItemModel::layoutChanged, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::dataChanged, this, markChanged);
+    // Random marks change often during playback and never move a name.
+    connect(&m_list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    m_listChanged = true;
+            });
     connect(&m_list, &PlayList::selectionChanged, this, &frmMain::syncViewSelection);
 
     connect(LV->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -260,8 +267,6 @@ void frmMain::buildList()
         if (!m_syncingSelection && !LV->selectionModel()->hasSelection() && !m_list.isEmpty())
             syncViewSelection();
     });
-    // Double clicks, on an entry or on the space around the entries, are taken by the
-    // viewport's event filter.
 }
 
 void frmMain::placeWindow()

@@ -700,12 +700,24 @@ void TestFrmMain::millionEntriesStayFluid()
     rig.clickRow(kCount - 1);
     const qint64 scrollAndClick = timer.restart();
 
-    qInfo("fill %lld ms, 100 unchanged refreshes %lld ms, scroll+paint+click %lld ms", fill,
-          hundredRefreshes, scrollAndClick);
     QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1000000 of 1000000 (%1)").arg(paths.last()));
     QCOMPARE(rig.viewSelectedRow(), kCount - 1);
+
+    // Random play marks an entry at every end of a file; that must stay cheap.
+    rig.action("tbRandom")->setChecked(true);
+    rig.action("mnuPlay")->trigger();
+    for (int i = 0; i < 20; ++i)
+        rig.player.finish();
+    const qint64 twentyRandomEnds = timer.restart();
+    QCOMPARE(w.playList().unmarkedCount(), kCount - 21);
+
+    qInfo("fill %lld ms, 100 unchanged refreshes %lld ms, scroll+paint+click %lld ms, "
+          "20 random ends %lld ms",
+          fill, hundredRefreshes, scrollAndClick, twentyRandomEnds);
+
     QVERIFY2(hundredRefreshes < 500, "CheckMenus must not walk the list when it is unchanged");
     QVERIFY2(scrollAndClick < 2000, "scrolling and clicking must not walk the list");
+    QVERIFY2(twentyRandomEnds < 3000, "an end of a file must not cost more than a layout");
 }
 
 QTEST_MAIN(TestFrmMain)
