@@ -399,8 +399,15 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         }
         std::vector<int> byKey(collated.size());
         std::iota(byKey.begin(), byKey.end(), 0);
-        std::stable_sort(byKey.begin(), byKey.end(),
-                         [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        // The collator's compare puts an empty name before every other one, while the
+        // key of a name of ignorable characters alone ties with the empty key: empty
+        // names go first, so that the keys give the order that compare gives.
+        const auto empty = [&](int k) { return entries[size_t(collated[size_t(k)])].Display().isEmpty(); };
+        std::stable_sort(byKey.begin(), byKey.end(), [&keys, &empty](int a, int b) {
+            if (empty(a) != empty(b))
+                return empty(a);
+            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+        });
         for (int &k : byKey)
             k = collated[size_t(k)];
         collated.swap(byKey);

@@ -1,12 +1,19 @@
 // Display names of arbitrary paths in every mode: the name is always a tail of the
-// path, starts where displayOffset says, and is the one the folder rules give.
+// path, starts where displayOffset says, and is the one the folder rules give. Then
+// the lines of the input as display names in list order: the fast weighted sort must
+// give the collator's own order, ties in list order.
 
 #include "fuzzinput.h"
 #include "fuzzreference.h"
 
+#include "playlist/displayorder.h"
 #include "playlist/playlist.h"
 
+#include <QLocale>
+
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 using fuzzref::check;
 
@@ -55,5 +62,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     list.setShowMode(mode);
     list.appendPaths({src});
     check(list.Display(0) == kiro::GetDisplay(src, list.ShowMode()), "entry display");
+
+    const QStringList names = src.split(u'\n');
+    if (names.size() < 2)
+        return 0;
+    std::vector<kiro::PlayListEntry> entries(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        entries[size_t(i)].Path = names[i];
+    static const kiro::DisplayOrder order{QLocale(QLocale::English)};
+    static const bool weights = order.weightsUsable();
+    check(weights, "the weighted sort is not in use for English");
+    const std::vector<int> plain = order.sorted(entries, std::numeric_limits<size_t>::max());
+    const std::vector<int> weighted = order.sorted(entries, 0);
+    check(plain.size() == entries.size(), "sorted size");
+    std::vector<bool> seen(entries.size(), false);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        check(plain[i] >= 0 && size_t(plain[i]) < entries.size() && !seen[size_t(plain[i])], "sorted is a permutation");
+        seen[size_t(plain[i])] = true;
+        if (i == 0)
+            continue;
+        const int c = order.compare(names[plain[i - 1]], names[plain[i]]);
+        check(c < 0 || (c == 0 && plain[i - 1] < plain[i]), "collator order",
+              QStringLiteral("\"%1\" (%3) before \"%2\" (%4), compare %5")
+                  .arg(fuzzref::shown(names[plain[i - 1]]), fuzzref::shown(names[plain[i]]))
+                  .arg(plain[i - 1])
+                  .arg(plain[i])
+                  .arg(c));
+    }
+    if (weighted != plain) {
+        QString detail;
+        for (size_t i = 0; i < plain.size(); ++i)
+            detail += QStringLiteral(" %1/%2").arg(plain[i]).arg(weighted[i]);
+        for (const QString &n : names)
+            detail += QStringLiteral(" \"%1\"").arg(fuzzref::shown(n));
+        fuzzref::fail("weighted order differs from the collator's", detail);
+    }
     return 0;
 }

@@ -278,6 +278,8 @@ void TestPlayList::sortOrder_data()
                                                  << QStringList{"eclair", "Éclair", "Ecstasy", "Zebra"};
     QTest::newRow("C locale sorts as English") << "C" << QStringList{"b10", "B9", "a", "Ä"}
                                                << QStringList{"a", "Ä", "B9", "b10"};
+    QTest::newRow("an empty name before one of ignorable characters alone")
+        << "en_US" << QStringList{QStringLiteral("\u0001"), "", "a"} << QStringList{"", QStringLiteral("\u0001"), "a"};
     QTest::newRow("Swedish puts Ä after Z") << "sv_SE" << QStringList{"Äpple", "Zebra", "Apa"}
                                             << QStringList{"Apa", "Zebra", "Äpple"};
 }
