@@ -253,7 +253,9 @@ bool shortLoop(ScanModel &model, const QString &set, qint64 from = 1)
 {
     bool ok = false;
     const double n = model.getValue(set, QStringLiteral("0")).trimmed().toDouble(&ok);
-    return !ok || (n < 64 && from > -64);
+    // On a full table every step of the model scans all of it.
+    const double most = model.lastIndex() > 60000 ? 8 : 64;
+    return !ok || (n < most && from > -most);
 }
 
 } // namespace
@@ -335,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (filled || data[0] != 0xFF)
                 break;
             filled = true;
-            steps = std::min(steps, step + 40);
+            steps = std::min(steps, step + 20);
             const int free = in.ConsumeIntegralInRange(0, 6);
             const FullTable &full = fullTable(free);
             re = realError([&] { real.WriteAll(full.text); });
