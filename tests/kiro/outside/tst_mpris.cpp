@@ -236,6 +236,7 @@ class TestMpris : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void rootProperties();
+    void introspectionDescribesBothInterfaces();
     void playerPropertiesFollowThePlayer();
     void transportCommands();
     void nextInEachOrderMode_data();
@@ -286,6 +287,24 @@ void TestMpris::rootProperties()
     }
     QVERIFY(expected.contains("audio/mpeg"));
     QCOMPARE(plain(root.value("SupportedMimeTypes")).toStringList(), expected);
+}
+
+void TestMpris::introspectionDescribesBothInterfaces()
+{
+    Rig rig(1);
+    const QDBusMessage reply = m_client.call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                             QStringLiteral("Introspect"));
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    const QString xml = reply.arguments().value(0).toString();
+    for (const char *expected :
+         {"<interface name=\"org.mpris.MediaPlayer2\">", "<interface name=\"org.mpris.MediaPlayer2.Player\">",
+          "<method name=\"Raise\"", "<method name=\"Quit\"", "<method name=\"PlayPause\"",
+          "<method name=\"Next\"", "<method name=\"Previous\"", "<signal name=\"Seeked\">",
+          "<property name=\"Metadata\" type=\"a{sv}\" access=\"read\"",
+          "<property name=\"PlaybackStatus\" type=\"s\" access=\"read\"",
+          "<property name=\"Position\" type=\"x\" access=\"read\"",
+          "<property name=\"SupportedMimeTypes\" type=\"as\" access=\"read\""})
+        QVERIFY2(xml.contains(QLatin1String(expected)), expected);
 }
 
 void TestMpris::playerPropertiesFollowThePlayer()
