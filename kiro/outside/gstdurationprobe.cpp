@@ -191,8 +191,10 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
         // may miss its ASYNC_DONE), so the duration is also asked for between them.
         GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), std::min(wait, kPollInterval), types));
         if (!message) {
-            if (const auto seconds = queryDuration(pipeline.get()))
-                return Result{true, *seconds, 0, {}};
+            if (!running) {
+                if (const auto seconds = queryDuration(pipeline.get()))
+                    return Result{true, *seconds, 0, {}};
+            }
             continue;
         }
         switch (GST_MESSAGE_TYPE(message.get())) {
@@ -200,16 +202,25 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
             return failure(MediaFailure, errorText(message.get()), path);
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_DURATION_CHANGED:
+            // Once the stream is being read to its end, a length announced on the way is
+            // only the parser's estimate from the bit rate so far: wait for the end.
+            if (running)
+                break;
             if (const auto seconds = queryDuration(pipeline.get()))
                 return Result{true, *seconds, 0, {}};
             // Some streams (an MP3 without a header) learn their length only by being
             // read; without a clock to follow they are read as fast as they decode.
-            if (!running && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ASYNC_DONE) {
+            if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ASYNC_DONE) {
                 running = true;
                 gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
             }
             break;
         case GST_MESSAGE_EOS:
+            // A stream read to its end knows exactly how far it went.
+            if (running) {
+                if (const auto position = queryPosition(pipeline.get()); position && *position > 0)
+                    return Result{true, *position, 0, {}};
+            }
             if (const auto seconds = queryDuration(pipeline.get()))
                 return Result{true, *seconds, 0, {}};
             // A stream that ends before any time has passed is empty, not broken.
