@@ -1,9 +1,14 @@
 #include "mainwindow/frmmain.h"
 #include "outside/gstplaybinengine.h"
+#include "outside/realbusypointer.h"
+#include "outside/realdocumentlauncher.h"
+#include "outside/realfiledialog.h"
+#include "outside/realfolderchooser.h"
 #include "outside/realmessageboxes.h"
 #include "outside/realquellin.h"
 #include "outside/realsettingsstore.h"
 #include "outside/wmp.h"
+#include "search/realsettingskeys.h"
 
 #include <QApplication>
 #include <memory>
@@ -15,6 +20,11 @@ int main(int argc, char **argv)
     kiro::RealSettingsStore settings;
     kiro::RealQuellin quellin;
     kiro::RealMessageBoxes messages;
+    kiro::RealDocumentLauncher launcher;
+    kiro::RealFileDialog fileDialog;
+    kiro::RealBusyPointer pointer;
+    kiro::RealFolderChooser folderChooser;
+    kiro::RealSettingsKeys settingsKeys;
     kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
 
     QStringList arguments = QCoreApplication::arguments();
@@ -23,7 +33,9 @@ int main(int argc, char **argv)
 
     // The window takes the player's widget over and is destroyed before the player.
     kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings,
-                                                 messages, QCoreApplication::applicationDirPath(),
+                                                 messages, launcher, fileDialog, pointer,
+                                                 folderChooser, settingsKeys,
+                                                 QCoreApplication::applicationDirPath(),
                                                  arguments});
     messages.setParent(&window);
     window.show();

@@ -1,17 +1,28 @@
 #include "frmmain.h"
 
+#include "appearance/about.h"
+#include "appearance/choosers.h"
+#include "appearance/fontcommand.h"
+#include "appearance/fontdialog.h"
+#include "appearance/frmbc.h"
 #include "appearance/frmsml.h"
+#include "appearance/help.h"
 #include "appearance/listappearance.h"
+#include "appearance/listlook.h"
+#include "listfiles/clearlistcommand.h"
 #include "mainwindow/commandstate.h"
 #include "mainwindow/startup.h"
+#include "outside/documentlauncher.h"
+#include "outside/filedialog.h"
 #include "outside/mediaplayer.h"
 #include "outside/quellin.h"
 #include "outside/settingsstore.h"
+#include "search/frmopts.h"
+#include "search/searchrun.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -53,6 +64,13 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_quellin(context.quellin),
       m_settings(context.settings),
       m_messages(context.messages),
+      m_launcher(context.launcher),
+      m_FLE(context.FLE),
+      m_pointer(context.pointer),
+      m_DirDlg(context.DirDlg),
+      m_settingsKeys(context.settingsKeys),
+      m_searchMessages(context.messages),
+      m_FS(m_searchMessages),
       WMP(context.playerArea)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -61,11 +79,15 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     m_playback = std::make_unique<Playback>(m_list, m_player, *this);
     m_sml = std::make_unique<frmSml>(m_player, m_quellin);
+    m_clearList = std::make_unique<ClearListCommand>(m_list, *m_playback, [this] { CheckMenus(); });
+    m_searchRun = std::make_unique<SearchRun>(SearchRunContext{
+        *this, m_list, m_search, m_lstRaw, m_FS, m_quellin, m_messages, m_pointer});
 
     buildMenus();
     buildToolbar();
     buildList();
     placeWindow();
+    connectCommands();
 
     connect(&m_player, &MediaPlayer::playStateChanged, m_playback.get(),
             &Playback::onPlayStateChanged);
@@ -76,9 +98,12 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     // Start-up: every step stands on its own, and none of them reports a failure.
     m_helpFile = helpFilePath(context.programFolder);
+    // Each window gets its F1 once: two F1 shortcuts in one window cancel each other.
+    m_help = std::make_unique<Help>(m_helpFile, m_quellin, m_launcher);
+    m_help->attach(this, HelpTopic::MainWindow);
+    m_help->attach(m_sml.get(), HelpTopic::CompactWindow);
     m_startupFile = startupFileName(context.arguments);
-    m_exts = QStringLiteral("*.mp3");
-    m_sdir = QDir::homePath();
+    m_search = SearchState();
     applyAppearance();
     CheckMenus();
     m_startupFileExists = !m_startupFile.isEmpty() && m_quellin.FileExists(m_startupFile);
@@ -88,7 +113,64 @@ frmMain::~frmMain()
 {
     // The sequencing holds a reference to this view; it goes first.
     disconnect(&m_player, nullptr, m_playback.get(), nullptr);
+    m_clearList.reset();
     m_playback.reset();
+}
+
+void frmMain::connectCommands()
+{
+    // Queued, so that the window closes only once the search has fully returned, with
+    // the search control no longer on the stack.
+    connect(m_searchRun.get(), &SearchRun::searchFinished, this, [this] {
+        if (m_closeAfterSearch) {
+            m_closeAfterSearch = false;
+            close();
+        }
+    }, Qt::QueuedConnection);
+
+    connect(mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
+    connect(mnuRefresh, &QAction::triggered, this, [this] { m_searchRun->Reload(true); });
+
+    connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(*FNT, *m_look, m_settings); });
+    connect(mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
+    connect(mnuHT, &QAction::triggered, this, [this] { m_help->showTopic(HelpTopic::MainWindow, this); });
+    connect(mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, this); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { About::showAbout(m_messages); });
+}
+
+void frmMain::openSearchDialog()
+{
+    frmOpts dialog({m_search, [this] { m_searchRun->Reload(true); }, m_quellin, m_settings,
+                    m_settingsKeys, m_messages, m_DirDlg},
+                   this);
+    m_help->attach(&dialog, HelpTopic::SearchDialog);
+    dialog.exec();
+}
+
+void frmMain::clearList()
+{
+    m_clearList->run();
+}
+
+void frmMain::mnuBackground_Click()
+{
+    const bool fresh = !m_frmBC;
+    const FileChooser chooseFile = [this](QWidget *, const QString &title, const QString &filter) {
+        return m_FLE.askOpen(title, filter).value_or(QString());
+    };
+    frmBC::Open(m_frmBC, {*m_look, m_settings, m_quellin, chooseFile, standardColourChooser()}, this);
+    if (fresh && m_frmBC)
+        m_help->attach(m_frmBC, HelpTopic::BackgroundOptions);
+}
+
+SearchFileContext frmMain::searchFileContext()
+{
+    return {m_KV,
+            m_list,
+            m_search,
+            [this](bool AskQ) { m_searchRun->Reload(AskQ); },
+            [this](int mode) { setShowMode(mode); },
+            m_pointer};
 }
 
 void frmMain::buildMenus()
@@ -234,6 +316,7 @@ void frmMain::buildList()
     LV->setSelectionMode(QAbstractItemView::SingleSelection);
     LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV->setModel(&m_list);
+    m_look = new ListLook(LV);
     // The filters follow font changes and take double clicks, on an entry or on the
     // space around the entries.
     LV->installEventFilter(this);
@@ -284,26 +367,9 @@ void frmMain::placeWindow()
 void frmMain::applyAppearance()
 {
     const ListAppearance look = ListAppearance::read(m_settings);
-
-    QFont font = LV->font();
-    font.setBold(look.fontBold);
-    font.setItalic(look.fontItalic);
-    font.setFamily(look.fontName);
-    if (look.fontSize > 0)
-        font.setPointSizeF(look.fontSize);
-    font.setStrikeOut(look.fontStrikethru);
-    font.setUnderline(look.fontUnderline);
-    LV->setFont(font);
-
-    QPalette colours = LV->palette();
-    int red = 0, green = 0, blue = 0;
-    if (look.textColour && colourComponents(*look.textColour, &red, &green, &blue))
-        colours.setColor(QPalette::Text, QColor(red, green, blue));
-    if (look.backColour && colourComponents(*look.backColour, &red, &green, &blue))
-        colours.setColor(QPalette::Base, QColor(red, green, blue));
-    LV->setPalette(colours);
-
-    setListBackground(look.backgroundPicture, look.tilePicture);
+    m_look->apply(look);
+    FNT = std::make_unique<FontDialog>(standardColourChooser(), this);
+    primeFontDialog(*FNT, *m_look);
 
     m_list.setShowMode(look.showMode);
     m_list.SubDir();
@@ -312,12 +378,6 @@ void frmMain::applyAppearance()
     case ShowFullPath: mnuShow3->setChecked(true); break;
     default: mnuShow2->setChecked(true); break;
     }
-}
-
-void frmMain::setListBackground(const QString &picture, bool tile)
-{
-    m_backgroundPicture = picture;
-    m_tilePicture = tile;
 }
 
 void frmMain::setShowMode(int mode)
@@ -338,13 +398,21 @@ void frmMain::processStartupFile()
 {
     if (!m_startupFileExists)
         return;
-    // Search-file processing of the start-up file joins here, before the refresh.
+    // Start-up has no use for the not-found indication: the file existed a moment ago.
+    ProcessKV(searchFileContext(), m_startupFile);
     CheckMenus();
 }
 
 void frmMain::tbButtonClick(int index)
 {
     switch (index) {
+    case 1:
+        openSearchDialog();
+        break;
+    case 2:
+        if (tbRefresh->isEnabled())
+            m_searchRun->Reload(true);
+        break;
     case 4:
         if (tbPlay->isEnabled())
             m_playback->StartPlaying(false);
@@ -354,8 +422,7 @@ void frmMain::tbButtonClick(int index)
             m_playback->StopPlaying();
         break;
     default:
-        // Search and Refresh are wired up with the search dialog; Repeat and Random are
-        // only read by the sequencing.
+        // Repeat and Random are only read by the sequencing.
         break;
     }
 }
@@ -392,7 +459,7 @@ bool frmMain::randomPressed() const
 void frmMain::CheckMenus()
 {
     const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
-    applyState(checkMenusState(m_list, m_player.fileName(), m_exts, exists));
+    applyState(checkMenusState(m_list, m_player.fileName(), m_search.Exts, exists));
 
     // A fresh layout costs time linear in the list: worth it only after a change.
     if (m_listChanged) {
@@ -524,7 +591,16 @@ void frmMain::SmlClose_Click()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // The search walks with the window's controls on the stack and lets events run;
+    // closing now would pull them away under it.
+    if (m_searchRun->isRunning()) {
+        m_closeAfterSearch = true;
+        event->ignore();
+        return;
+    }
     m_settings.SaveSetting(kSection, QStringLiteral("Show"), QString::number(m_list.ShowMode()));
+    if (m_frmBC)
+        m_frmBC->close();
     m_sml->close();
     event->accept();
 }

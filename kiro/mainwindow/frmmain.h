@@ -1,10 +1,18 @@
 #pragma once
 
 #include "mainwindow/commandstate.h"
+#include "mainwindow/searchmessages.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
+#include "search/searchhost.h"
+#include "search/searchstate.h"
+#include "searchfile/processkv.h"
+
+#include "kv/configfile.h"
+#include "trawlex/fs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -18,10 +26,21 @@ class QToolBar;
 
 namespace kiro {
 
+class BusyPointer;
+class ClearListCommand;
+class DocumentLauncher;
+class FileDialog;
+class FolderChooser;
+class FontDialog;
+class Help;
+class ListLook;
 class MediaPlayer;
 class MessageBoxes;
 class Quellin;
+class SearchRun;
+class SettingsKeys;
 class SettingsStore;
+class frmBC;
 class frmSml;
 
 // The outside world of the main window. The references must outlive the window.
@@ -32,14 +51,21 @@ struct MainWindowContext {
     const Quellin &quellin;       // `Quellin`
     SettingsStore &settings;      // the per-user settings store
     MessageBoxes &messages;       // every message box of the window and its commands
+    DocumentLauncher &launcher;   // `RunDoc`: feedback, and the help file when it exists
+    FileDialog &FLE;              // the shared file dialog
+    BusyPointer &pointer;         // the hourglass
+    FolderChooser &DirDlg;        // the search dialog's folder chooser
+    const SettingsKeys &settingsKeys; // the search history keys in the settings store
     QString programFolder;        // the folder the program runs from
     QStringList arguments;        // the command line without the program name
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
 // bottom, the menus, and the start-up and close sequences. It implements the playback
-// view, so the sequencing writes its commands and the compact window through it.
-class frmMain : public QMainWindow, public PlaybackView {
+// view, so the sequencing writes its commands and the compact window through it, and
+// the search host, so a search run shows its progress in the title bar and disables
+// the window while it walks.
+class frmMain : public QMainWindow, public PlaybackView, public SearchHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence up to and including deciding
@@ -52,13 +78,24 @@ public:
     void showStopped() override;
     // Brings the commands, the title bar, `CurIcon` and the compact window's label into
     // line with the list, the player's file name and `Exts`. Lays the list out again only
-    // when it changed since the last call.
+    // when it changed since the last call. Serves both the playback view and the search
+    // host.
     void CheckMenus() override;
     bool repeatPressed() const override;
     bool randomPressed() const override;
 
-    // The last step of start-up: when the command line named an existing file, processes
-    // it and runs CheckMenus again; otherwise does nothing. Call once, after show().
+    // SearchHost
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void setSearchWindowEnabled(bool on) override { setEnabled(on); }
+    // The Search command: the search dialog, modal; returns once it closed.
+    void openSearchDialog() override;
+    // The Clear list command.
+    void clearList() override;
+
+    // The last step of start-up: when the command line named an existing file, runs
+    // search-file processing on it (a search file searches, any other file is read as a
+    // plain list) and CheckMenus again; otherwise does nothing. Shows no message. Call
+    // once, after show().
     void processStartupFile();
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
@@ -72,30 +109,25 @@ public:
     frmSml &compactWindow() { return *m_sml; }
 
     // The pattern list a search looks for; Refresh is enabled exactly when it is not empty.
-    const QString &Exts() const { return m_exts; }
-    void setExts(const QString &exts) { m_exts = exts; }
+    const QString &Exts() const { return m_search.Exts; }
+    void setExts(const QString &exts) { m_search.Exts = exts; }
     // The folder in which a search starts.
-    const QString &SDir() const { return m_sdir; }
-    void setSDir(const QString &folder) { m_sdir = folder; }
+    const QString &SDir() const { return m_search.SDir; }
+    void setSDir(const QString &folder) { m_search.SDir = folder; }
 
     // The help file fixed at start, and the start-up file named by the command line.
     const QString &helpFile() const { return m_helpFile; }
     const QString &startupFile() const { return m_startupFile; }
     bool startupFileExists() const { return m_startupFileExists; }
 
-    // The list's background picture and whether it is tiled (centred otherwise), as read
-    // at start; empty when there is none.
-    const QString &backgroundPicture() const { return m_backgroundPicture; }
-    bool tilePicture() const { return m_tilePicture; }
-    void setListBackground(const QString &picture, bool tile);
-
     // Sets the display mode, re-derives and sorts the list, checks the mode's item and
     // refreshes the commands. A mode outside 1..3 becomes 2.
     void setShowMode(int mode);
 
 protected:
-    // Saves the display mode and closes the compact window; playback goes on until the
-    // program ends.
+    // Saves the display mode, then closes the Background Options window (which saves its
+    // settings) and the compact window; playback goes on until the program ends. While a
+    // search runs the window stays open and closes as soon as the search has ended.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -105,6 +137,9 @@ private:
     void buildList();
     void placeWindow();
     void applyAppearance();
+    void connectCommands();
+    void mnuBackground_Click();
+    SearchFileContext searchFileContext();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
     void layOutList();
@@ -118,19 +153,34 @@ private:
     const Quellin &m_quellin;
     SettingsStore &m_settings;
     MessageBoxes &m_messages;
+    DocumentLauncher &m_launcher;
+    FileDialog &m_FLE;
+    BusyPointer &m_pointer;
+    FolderChooser &m_DirDlg;
+    const SettingsKeys &m_settingsKeys;
 
     PlayList m_list;
     std::unique_ptr<Playback> m_playback;
     std::unique_ptr<frmSml> m_sml;
+    std::unique_ptr<ClearListCommand> m_clearList;
     QStringList m_lstRaw;
+
+    // `KV` and `FS`, created and destroyed with the window.
+    kv::ConfigFile m_KV;
+    SearchMessages m_searchMessages;
+    trawlex::FS m_FS;
+    SearchState m_search;
+    std::unique_ptr<SearchRun> m_searchRun;
+    bool m_closeAfterSearch = false;
+
+    ListLook *m_look = nullptr;
+    std::unique_ptr<FontDialog> FNT;
+    QPointer<frmBC> m_frmBC;
+    std::unique_ptr<Help> m_help;
 
     QString m_helpFile;
     QString m_startupFile;
     bool m_startupFileExists = false;
-    QString m_exts;
-    QString m_sdir;
-    QString m_backgroundPicture;
-    bool m_tilePicture = false;
 
     bool m_listChanged = true;
     bool m_syncingSelection = false;

@@ -1,11 +1,8 @@
 #include "appearance/frmsml.h"
-#include "fakes/fakemediaplayer.h"
-#include "fakes/fakesettingsstore.h"
-#include "mainwindow/fakequellin.h"
-#include "mainwindow/frmmain.h"
-#include "mainwindow/recordingmessageboxes.h"
+#include "mainwindow/mainwindowrig.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
@@ -23,83 +20,6 @@ using namespace kiro;
 using namespace kiro::test;
 
 namespace {
-
-// The outside world of one window, with the window itself.
-struct Rig {
-    FakeMediaPlayer player;
-    // The window takes the player area over, as it does the real player's widget.
-    QPointer<QWidget> playerArea = new QWidget;
-    FakeQuellin quellin;
-    FakeSettingsStore settings;
-    RecordingMessageBoxes messages;
-    std::unique_ptr<frmMain> window;
-
-    Rig() { playerArea->setFixedHeight(70); }
-    ~Rig()
-    {
-        window.reset();
-        delete playerArea;
-    }
-
-    frmMain &open(const QStringList &arguments = {})
-    {
-        window = std::make_unique<frmMain>(MainWindowContext{
-            player, playerArea, quellin, settings, messages, QStringLiteral("/opt/tonvella/bin"),
-            arguments});
-        return *window;
-    }
-
-    bool showAndActivate()
-    {
-        window->show();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
-
-    QAction *action(const char *name) const
-    {
-        return window->findChild<QAction *>(QLatin1String(name));
-    }
-    QListView *list() const { return window->findChild<QListView *>(QStringLiteral("LV")); }
-    QLabel *curIcon() const { return window->findChild<QLabel *>(QStringLiteral("CurIcon")); }
-    QToolBar *toolbar() const { return window->findChild<QToolBar *>(QStringLiteral("tb")); }
-    QToolButton *toolButton(const char *name) const
-    {
-        return qobject_cast<QToolButton *>(toolbar()->widgetForAction(action(name)));
-    }
-    QAbstractButton *compactButton(const char *name) const
-    {
-        return window->compactWindow().findChild<QAbstractButton *>(QLatin1String(name));
-    }
-    QStringList shownNames() const
-    {
-        QStringList names;
-        const QAbstractItemModel *model = list()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names.append(model->index(row, 0).data().toString());
-        return names;
-    }
-    int viewSelectedRow() const
-    {
-        const QModelIndexList rows = list()->selectionModel()->selectedIndexes();
-        return rows.size() == 1 ? rows.first().row() : -1;
-    }
-    void clickRow(int row, bool twice = false) const
-    {
-        QListView *view = list();
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        if (twice)
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    }
-    void addEntries(const QStringList &paths)
-    {
-        window->playList().appendPaths(paths);
-        window->CheckMenus();
-    }
-};
 
 // The commands whose state depends on the list and the player.
 const QList<const char *> kWatched{"mnuPlay", "tbPlay", "mnuStop", "tbStop", "mnuShow",
@@ -589,10 +509,16 @@ void TestFrmMain::shortcutsReachTheMenusFromTheList()
     QVERIFY(action && action->isEnabled());
     QSignalSpy triggered(action, &QAction::triggered);
     const QKeyCombination keys = action->shortcut()[0];
+    // Search, Refresh of a folder that does not exist, and Font open a modal dialog.
+    const QSet<QString> modal{"mnuSearch", "mnuRefresh", "mnuFont"};
+    bool dialogSeen = false;
+    if (modal.contains(item))
+        whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); }, &dialogSeen);
     // The list view has its own uses for some of these keys (Ctrl+A, Ctrl+C, Del); the
     // menus come first.
     QTest::keyClick(rig.list(), keys.key(), keys.keyboardModifiers());
     QCOMPARE(triggered.count(), 1);
+    QCOMPARE(dialogSeen, modal.contains(item));
 }
 
 void TestFrmMain::clickOnBlankSpaceKeepsTheSelection()

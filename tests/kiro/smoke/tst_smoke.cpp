@@ -21,6 +21,7 @@ private Q_SLOTS:
 private:
     QString xdotool(const QStringList &arguments, bool *ok = nullptr);
     QString waitForWindow(QProcess &program);
+    QString waitForTitle(const QString &window, const QString &title);
 
     QProcess m_xvfb;
     QString m_display;
@@ -88,31 +89,72 @@ QString TestSmoke::waitForWindow(QProcess &program)
     return QString();
 }
 
+QString TestSmoke::waitForTitle(const QString &window, const QString &title)
+{
+    // The window shows before the start-up file is processed, and a search shows its
+    // progress in the title: wait for the title that start-up ends with.
+    QString current;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        current = xdotool({QStringLiteral("getwindowname"), window});
+        if (current == title)
+            break;
+        QTest::qWait(100);
+    } while (timer.elapsed() < 20000);
+    return current;
+}
+
 void TestSmoke::startsAndExits_data()
 {
+    // In the file's content, the media's names and the title, %1 stands for the scratch
+    // folder. A null content creates no file.
     QTest::addColumn<QString>("argument");
-    QTest::addColumn<bool>("createFile");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("media");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no file") << QString() << false << "Tonvella - 0 files";
-    QTest::newRow("missing file") << "nothing here.m3u" << false << "Tonvella - 0 files";
+    QTest::addColumn<QString>("savedShow");
+    QTest::newRow("no file") << QString() << QByteArray() << QStringList() << "Tonvella - 0 files" << "2";
+    QTest::newRow("missing file") << "nothing here.m3u" << QByteArray() << QStringList()
+                                  << "Tonvella - 0 files" << "2";
     QTest::newRow("empty list file with spaces in its name")
-        << "my empty list.m3u" << true << "Tonvella - 0 files";
+        << "my empty list.m3u" << QByteArray("") << QStringList() << "Tonvella - 0 files" << "2";
+    QTest::newRow("list file with entries")
+        << "my list.m3u" << QByteArray("%1/music/one.mp3\r\n%1/music/two.mp3\r\n") << QStringList()
+        << "Tonvella - 1 of 2 (%1/music/one.mp3)" << "2";
+    QTest::newRow("search file")
+        << "songs.kiro"
+        << QByteArray("SearchFile=Yes\r\nSearches=1\r\nSearch1=%1/music\r\nFilter1=*.mp3\r\nShow=1\r\n")
+        << QStringList{"%1/music/b.mp3", "%1/music/a.mp3", "%1/music/c.wav"}
+        << "Tonvella - 1 of 2 (%1/music/a.mp3)" << "1";
 }
 
 void TestSmoke::startsAndExits()
 {
     QFETCH(QString, argument);
-    QFETCH(bool, createFile);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, media);
+    QFETCH(QString, title);
+    QFETCH(QString, savedShow);
 
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("config")));
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("music")));
+    const auto inScratch = [&scratch](QString text) {
+        return text.replace(QStringLiteral("%1"), scratch.path());
+    };
+    for (const QString &name : media) {
+        QFile file(inScratch(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QStringList arguments;
     if (!argument.isEmpty()) {
         const QString file = scratch.filePath(argument);
-        if (createFile) {
+        if (!content.isNull()) {
             QFile list(file);
             QVERIFY(list.open(QIODevice::WriteOnly));
+            QVERIFY(list.write(inScratch(QString::fromUtf8(content)).toUtf8()) >= 0);
         }
         arguments.append(QLatin1Char('"') + file + QLatin1Char('"'));
     }
@@ -135,7 +177,7 @@ void TestSmoke::startsAndExits()
 
     const QString window = waitForWindow(program);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTEST(xdotool({QStringLiteral("getwindowname"), window}), "title");
+    QCOMPARE(waitForTitle(window, inScratch(title)), inScratch(title));
 
     // Exit through the File menu; keys reach a window under a bare X server only once
     // it has the focus.
@@ -155,7 +197,7 @@ void TestSmoke::startsAndExits()
     QFile ini(scratch.filePath(QStringLiteral("config/Pellworth.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(ini.readAll());
-    QVERIFY2(stored.contains(QStringLiteral("[Kiro]")) && stored.contains(QStringLiteral("Show=2")),
+    QVERIFY2(stored.contains(QStringLiteral("[Kiro]")) && stored.contains(QStringLiteral("Show=") + savedShow),
              qPrintable(stored));
 }
 

@@ -1,0 +1,12 @@
+#include "searchmessages.h"
+
+#include "outside/messageboxes.h"
+
+namespace kiro {
+
+void SearchMessages::showMessage(const QString &text)
+{
+    m_boxes.show(QStringLiteral("Trawlex"), text, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
+}
+
+} // namespace kiro
