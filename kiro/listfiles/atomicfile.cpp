@@ -103,7 +103,9 @@ std::optional<AtomicFile::Failure> AtomicFile::replace(const QString &fileName, 
 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
-    const QByteArray name = target.mid(slash + 1);
+    // The unfinished file's name adds a dot, a random part and a suffix: cut from a long
+    // name, so that a name as long as the file system allows can still be saved.
+    const QByteArray name = target.mid(slash + 1).left(NAME_MAX - 24);
     int fd = -1;
     QByteArray temporaryPath;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -1,0 +1,299 @@
+// Saves that fail part-way: the file layer reports a full disk in the middle of the
+// write. The limit is a file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored) set only in
+// a child copy of this program, so it works as root and the test runner is unaffected.
+
+#include "../kiro/fakes/fakebusypointer.h"
+#include "../kiro/fakes/fakedurationprobe.h"
+#include "../kiro/fakes/fakefiledialog.h"
+#include "../kiro/fakes/fakemediaplayer.h"
+#include "../kiro/mainwindow/recordingmessageboxes.h"
+#include "kv/configfile.h"
+#include "kv/error.h"
+#include "listfiles/savelistcommand.h"
+#include "playback/playback.h"
+#include "playlist/playlist.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kiro;
+using namespace kiro::test;
+
+namespace {
+
+const QString kChildMode = QStringLiteral("--save-child");
+constexpr int kEntries = 2000;
+// Far below the size of the new file, above that of the old one.
+constexpr rlim_t kRoomEnough = 1 << 30;
+constexpr rlim_t kFullAfter = 16 * 1024;
+const QByteArray kOldContent = "/old/first.mp3\r\n/old/second.mp3\r\n";
+
+QStringList entryPaths()
+{
+    QStringList paths;
+    for (int i = 0; i < kEntries; ++i)
+        paths << QStringLiteral("/music/Artist %1/Album %2/%3 A fairly long track title.mp3")
+                     .arg(i % 37)
+                     .arg(i % 11)
+                     .arg(i, 4, 10, QLatin1Char('0'));
+    return paths;
+}
+
+class SilentView final : public PlaybackView {
+public:
+    void showPlaying() override {}
+    void showStopped() override { ++stopped; }
+    void CheckMenus() override {}
+    bool repeatPressed() const override { return false; }
+    bool randomPressed() const override { return false; }
+    int stopped = 0;
+};
+
+// Save list as the user runs it, on a list that is playing its second entry with every
+// random mark set; answers what the user and the program's state show afterwards.
+QJsonObject saveList(const QString &target, int type)
+{
+    PlayList list;
+    list.appendPaths(entryPaths());
+    FakeMediaPlayer player;
+    SilentView view;
+    Playback playback(list, player, view);
+    QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
+    FakeFileDialog fle;
+    RecordingMessageBoxes boxes;
+    FakeBusyPointer busy;
+    FakeDurationProbe probe;
+    for (const QString &path : list.paths())
+        probe.setDuration(path, 125.4);
+    RecordingSaveProgress progress;
+    SaveListCommand save(list, fle, playback, busy, boxes, probe, progress);
+
+    list.select(1);
+    playback.StartPlaying(true);
+    for (int i = 0; i < list.count(); ++i)
+        list.setRandomDone(i, true);
+    fle.answers = {FakeFileDialog::choose(target, type)};
+
+    QJsonObject result;
+    result[QStringLiteral("saved")] = save.run();
+    QJsonArray shown;
+    for (const RecordingMessageBoxes::Box &box : boxes.boxes)
+        shown.append(QJsonObject{{QStringLiteral("title"), box.title},
+                                 {QStringLiteral("text"), box.text},
+                                 {QStringLiteral("ok"), box.buttons == MessageBoxes::Buttons::Ok},
+                                 {QStringLiteral("critical"), box.icon == MessageBoxes::Icon::Critical}});
+    result[QStringLiteral("boxes")] = shown;
+    result[QStringLiteral("busyDepth")] = busy.depth;
+    result[QStringLiteral("listKept")] = list.paths() == entryPaths() && list.SelectedEntry() == 1;
+    result[QStringLiteral("marks")] = list.count() - list.unmarkedCount();
+    result[QStringLiteral("playing")] = player.fileName();
+    result[QStringLiteral("stops")] = view.stopped;
+    return result;
+}
+
+QJsonObject saveKv(const QString &target)
+{
+    kv::ConfigFile table;
+    const QStringList paths = entryPaths();
+    for (int i = 0; i < paths.size(); ++i)
+        table.WriteValueNoCheck(QStringLiteral("Search%1").arg(i), paths.at(i));
+    table.DelKey(QStringLiteral("Search7"));
+    const QString before = table.GetAll();
+    const int lastIndex = table.LastIndex();
+
+    QJsonObject result;
+    try {
+        table.ConfigSave(target);
+        result[QStringLiteral("saved")] = true;
+    } catch (const kv::Error &error) {
+        result[QStringLiteral("saved")] = false;
+        result[QStringLiteral("error")] = QStringLiteral("%1 %2").arg(error.number()).arg(error.description());
+    }
+    result[QStringLiteral("tableKept")] = table.GetAll() == before && table.LastIndex() == lastIndex;
+    return result;
+}
+
+int childMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    const QString kind = args.at(2);
+    const QString target = args.at(3);
+    const QJsonObject result = kind == QLatin1String("kv") ? saveKv(target)
+                                                          : saveList(target, kind == QLatin1String("tsv") ? 3 : 1);
+    const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return 0;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void diskFullPartWay_data();
+    void diskFullPartWay();
+    void longestFileNameSaves_data();
+    void longestFileNameSaves();
+
+private:
+    // Runs one save in a child copy of this program whose files may grow to `limit`
+    // bytes, and answers what the child reported.
+    QJsonObject runChild(const QString &kind, const QString &target, rlim_t limit);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSaveFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QJsonObject TestSaveFaults::runChild(const QString &kind, const QString &target, rlim_t limit)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier([limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {kChildMode, kind, target});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    return QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+}
+
+void TestSaveFaults::diskFullPartWay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("full");
+    // With room enough the same save goes through: the limit is what makes it fail.
+    for (const char *kind : {"m3u", "tsv", "kv"}) {
+        QTest::addRow("%s, disk full part-way", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, room enough", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+void TestSaveFaults::diskFullPartWay()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, full);
+    const QString target = m_dir->filePath(QStringLiteral("saved.") + kind);
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(kOldContent), kOldContent.size());
+    }
+
+    const QJsonObject result = runChild(kind, target, full ? kFullAfter : kRoomEnough);
+    QVERIFY2(!result.isEmpty(), "the child save did not report");
+    QCOMPARE(result.value(QStringLiteral("saved")).toBool(), !full);
+
+    const QByteArray after = contents(target);
+    if (full) {
+        QCOMPARE(after, kOldContent);
+    } else {
+        QVERIFY(after.size() > qsizetype(kFullAfter));
+        QVERIFY(after.endsWith(".mp3" + QByteArray(kind == QLatin1String("tsv") ? "\t02:05" : "") + "\r\n"));
+    }
+    // No unfinished file is left beside the target.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(target).fileName()});
+
+    if (kind == QLatin1String("kv")) {
+        QCOMPARE(result.value(QStringLiteral("error")).toString(), full ? QStringLiteral("61 Disk full") : QString());
+        QVERIFY(result.value(QStringLiteral("tableKept")).toBool());
+        return;
+    }
+
+    const QJsonArray boxes = result.value(QStringLiteral("boxes")).toArray();
+    if (full) {
+        QCOMPARE(boxes.size(), 1);
+        const QJsonObject box = boxes.at(0).toObject();
+        QCOMPARE(box.value(QStringLiteral("title")).toString(), QStringLiteral("Save Error"));
+        QCOMPARE(box.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("An error occurred when trying to save to '") + target
+                     + QStringLiteral("' : Disk full, 61"));
+        QVERIFY(box.value(QStringLiteral("ok")).toBool());
+        QVERIFY(box.value(QStringLiteral("critical")).toBool());
+    } else {
+        QVERIFY(boxes.isEmpty());
+    }
+    QCOMPARE(result.value(QStringLiteral("busyDepth")).toInt(), 0);
+    QVERIFY(result.value(QStringLiteral("listKept")).toBool());
+    if (kind == QLatin1String("tsv")) {
+        // A duration list stops playback before reading durations; after a failure the
+        // second stop does not come.
+        QCOMPARE(result.value(QStringLiteral("stops")).toInt(), full ? 1 : 2);
+        QCOMPARE(result.value(QStringLiteral("playing")).toString(), QString());
+        QCOMPARE(result.value(QStringLiteral("marks")).toInt(), 0);
+    } else {
+        QCOMPARE(result.value(QStringLiteral("stops")).toInt(), 0);
+        QCOMPARE(result.value(QStringLiteral("playing")).toString(), entryPaths().at(1));
+        QCOMPARE(result.value(QStringLiteral("marks")).toInt(), kEntries);
+    }
+}
+
+void TestSaveFaults::longestFileNameSaves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("m3u") << QStringLiteral("m3u");
+    QTest::newRow("tsv") << QStringLiteral("tsv");
+    QTest::newRow("kv") << QStringLiteral("kv");
+}
+
+// A name as long as the file system allows can be written directly, so the save must
+// not fail for want of room in the name of its unfinished file.
+void TestSaveFaults::longestFileNameSaves()
+{
+    QFETCH(QString, kind);
+    const QString name = QString(255 - 1 - kind.size(), QLatin1Char('n')) + QLatin1Char('.') + kind;
+    const QString target = m_dir->filePath(name);
+    {
+        QFile old(target);
+        QVERIFY2(old.open(QIODevice::WriteOnly), "the file system takes no 255-byte names");
+        QCOMPARE(old.write(kOldContent), kOldContent.size());
+    }
+
+    const QJsonObject result = kind == QLatin1String("kv") ? saveKv(target)
+                                                          : saveList(target, kind == QLatin1String("tsv") ? 3 : 1);
+    QCOMPARE(result.value(QStringLiteral("error")).toString(), QString());
+    QCOMPARE(result.value(QStringLiteral("boxes")).toArray().size(), 0);
+    QVERIFY(result.value(QStringLiteral("saved")).toBool());
+    QVERIFY(contents(target).startsWith("/music/") || contents(target).startsWith("Search0="));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == kChildMode)
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSaveFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savefaults.moc"
