@@ -4,6 +4,7 @@
 // text must agree after every step.
 
 #include "../kv/scanmodel.h"
+#include "fuzzfile.h"
 #include "fuzzreference.h"
 
 #include "kv/configfile.h"
@@ -274,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Steps on a full table scan the whole model, so such runs are kept shorter.
     int steps = 150;
     for (int step = 0; step < steps && in.remaining_bytes() > 0; ++step) {
-        const int op = in.ConsumeIntegralInRange(0, 24);
+        const int op = in.ConsumeIntegralInRange(0, 25);
         QString what = QString::number(op);
         QString realAnswer;
         QString modelAnswer;
@@ -450,6 +451,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             me = modelError([&] { expected = sets.toList(s, k, e, noSink); });
             realAnswer = got.join(u'|');
             modelAnswer = expected.join(u'|');
+            break;
+        }
+        case 23: {
+            // Saved and loaded in the exact form: the model reads the saved bytes as a
+            // file, so a line end inside a text splits its line there.
+            if (model.lastIndex() > 60000)
+                break;
+            static const QString file = fuzzref::scratchPath(QStringLiteral("ops.kv"));
+            const QString all = model.getAll();
+            re = realError([&] {
+                real.ConfigSave(file);
+                real.ConfigLoad(file);
+            });
+            const fuzzref::KvFile loaded
+                = fuzzref::parseKvFile(all.isEmpty() ? QByteArray() : (all + QStringLiteral("\r\n")).toLatin1(), false);
+            model.delAll();
+            me = loaded.error;
+            if (me == 0) {
+                QStringList lines;
+                for (const fuzzref::Pair &e : loaded.entries)
+                    lines.append(e.name + u'=' + e.value);
+                if (model.writeAll(lines.join(QStringLiteral("\r\n"))) != 0)
+                    std::abort();
+            }
             break;
         }
         default: {

@@ -97,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         },
         pointer};
 
+    // The list is never cleared: a plain list goes after what is there.
+    const QStringList before{QStringLiteral("/old/b.mp3"), QStringLiteral("/old/a.mp3")};
+    list.appendPaths(before);
+    list.select(1);
+
     const kiro::ProcessKVResult result = kiro::ProcessKV(context, fuzzref::scratchFile(bytes));
     check(result == kiro::ProcessKVResult::Done, "an existing file not found");
     check(pointer.depth == 0 && pointer.begins == 1, "hourglass");
@@ -105,17 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(showMode == expected.showMode, "display mode", QStringLiteral("%1, expected %2").arg(showMode).arg(expected.showMode));
     check((table.LastIndex() == -1) == expected.emptied, "table emptied");
     QStringList entries = list.paths();
-    QStringList expectedEntries = expected.entries;
+    QStringList expectedEntries = before + expected.entries;
     if (expected.showMode != 0 || !expected.searches.empty()) {
         // A search adds at the top and the mode sorts: compare as collections.
         entries.sort();
         expectedEntries.sort();
     }
     check(entries == expectedEntries, "entries", QStringLiteral("%1, expected %2").arg(entries.size()).arg(expectedEntries.size()));
-    if (list.isEmpty())
-        check(list.SelectedEntry() == -1, "selection in an empty list");
+    if (expected.emptied)
+        check(list.SelectedEntry() == 0, "first entry selected");
     else
-        check(expected.emptied ? list.SelectedEntry() == 0 : list.SelectedEntry() < list.count(), "selection");
+        check(list.Path(list.SelectedEntry()) == before[1], "selection kept");
     table.DelAll();
     return 0;
 }
