@@ -1,106 +1,111 @@
 // kiro-loadbench FILE [MODE]
 //
-// Runs one file through search-file processing exactly as the player does on its
-// command line or through Load list (a search file is searched, a plain list is
-// appended), then, when MODE is given, switches the display mode to MODE (which
-// re-derives every display name and sorts the list). Prints the number of entries.
-// No window is shown: this measures the player's own work, not the view's.
+// Starts the player's main window offscreen with the real outside world (file tests,
+// settings store, player control, message boxes, pointer) and a settings folder of its
+// own, names FILE on its command line and runs the last start-up step as the program
+// does: search-file processing of FILE (a search file is searched, a plain list is
+// appended), then the list view's layout and paint. Prints
+//   <entries> entries in <ms> ms
+// When MODE (1 to 3) is given, then runs that Show command from the Options menu (which
+// re-derives every display name, sorts the list and lays it out again) and prints
+//   mode <MODE> in <ms> ms
+// The times cover the window's work after it was built; the process as a whole is what
+// bench/kiro-loadbench-compare measures.
 
-#include "outside/busypointer.h"
-#include "outside/messageboxes.h"
-#include "outside/quellin.h"
-#include "playlist/playlist.h"
-#include "search/searchhost.h"
-#include "search/searchrun.h"
-#include "search/searchstate.h"
-#include "searchfile/processkv.h"
+#include "mainwindow/frmmain.h"
+#include "outside/gstplaybinengine.h"
+#include "outside/realbusypointer.h"
+#include "outside/realdocumentlauncher.h"
+#include "outside/realfiledialog.h"
+#include "outside/realfolderchooser.h"
+#include "outside/realmessageboxes.h"
+#include "outside/realquellin.h"
+#include "outside/realsettingsstore.h"
+#include "outside/wmp.h"
+#include "search/realsettingskeys.h"
 
-#include "kv/configfile.h"
-#include "trawlex/fs.h"
-#include "trawlex/messagesink.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QIcon>
-#include <QImage>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-class FileTests final : public kiro::Quellin {
-public:
-    bool FileExists(const QString &path) const override { return QFileInfo(path).isFile(); }
-    bool FolderExists(const QString &path) const override { return QFileInfo(path).isDir(); }
-    int ColourFromName(const QString &) const override { return -1; }
-    QIcon FileIconPicture(const QString &) const override { return {}; }
-    QImage LoadPictureFile(const QString &) const override { return {}; }
-    void SetAlwaysOnTop(QWidget *, bool) const override {}
-};
-
-class NoBoxes final : public kiro::MessageBoxes {
-public:
-    Answer show(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
-};
-
-class NoPointer final : public kiro::BusyPointer {
-public:
-    void begin() override {}
-    void end() override {}
-};
-
-class StdErrSink final : public trawlex::MessageSink {
-public:
-    void showMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
-class HeadlessHost final : public kiro::SearchHost {
-public:
-    void setCaption(const QString &) override {}
-    void setSearchWindowEnabled(bool) override {}
-    void openSearchDialog() override {}
-    void clearList() override {}
-    void CheckMenus() override {}
-};
+// Lets the window finish what the last step queued (layout, expose) and paints the
+// list's visible part, as the first frame after the step shows it.
+void settle(QListView *list)
+{
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
+    if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: kiro-loadbench FILE [MODE]\n");
         return 2;
     }
-
-    kv::ConfigFile KV;
-    kiro::PlayList list;
-    kiro::SearchState search;
-    QStringList lstRaw;
-    HeadlessHost host;
-    StdErrSink sink;
-    trawlex::FS fs(sink);
-    const FileTests quellin;
-    NoBoxes boxes;
-    NoPointer pointer;
-    kiro::SearchRun run({host, list, search, lstRaw, fs, quellin, boxes, pointer});
-    const kiro::SearchFileContext context{
-        KV, list, search, [&run](bool AskQ) { run.Reload(AskQ); },
-        [&list](int mode) {
-            list.setShowMode(mode);
-            list.SubDir();
-        },
-        pointer};
-
-    if (kiro::ProcessKV(context, args[1]) == kiro::ProcessKVResult::NotFound) {
-        std::fprintf(stderr, "kiro-loadbench: %s not found\n", qPrintable(args[1]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings store is read when the window starts: never the user's own.
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid()) {
+        std::fprintf(stderr, "kiro-loadbench: no temporary folder for the settings\n");
         return 1;
     }
-    if (args.size() == 3) {
-        list.setShowMode(args[2].toInt());
-        list.SubDir();
+    qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    const QString file = arguments.value(1);
+    const QString mode = arguments.value(2);
+
+    kiro::RealSettingsStore settings;
+    kiro::RealQuellin quellin;
+    kiro::RealMessageBoxes messages;
+    kiro::RealDocumentLauncher launcher;
+    kiro::RealFileDialog fileDialog;
+    kiro::RealBusyPointer pointer;
+    kiro::RealFolderChooser folderChooser;
+    kiro::RealSettingsKeys settingsKeys;
+    kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
+
+    kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings, messages,
+                                                 launcher, fileDialog, pointer, folderChooser,
+                                                 settingsKeys, QCoreApplication::applicationDirPath(),
+                                                 {file}});
+    if (!window.startupFileExists()) {
+        std::fprintf(stderr, "kiro-loadbench: %s not found\n", qPrintable(file));
+        return 1;
     }
-    std::printf("%d\n", list.count());
+    auto *list = window.findChild<QListView *>(QStringLiteral("LV"));
+    window.show();
+    settle(list);
+
+    QElapsedTimer timer;
+    timer.start();
+    window.processStartupFile();
+    settle(list);
+    std::printf("%d entries in %lld ms\n", window.playList().count(), timer.elapsed());
+
+    if (!mode.isEmpty()) {
+        QAction *show = window.findChild<QAction *>(QStringLiteral("mnuShow") + mode);
+        if (!show) {
+            std::fprintf(stderr, "kiro-loadbench: MODE is 1, 2 or 3\n");
+            return 2;
+        }
+        timer.restart();
+        show->trigger();
+        settle(list);
+        std::printf("mode %s in %lld ms\n", qPrintable(mode), timer.elapsed());
+    }
+    std::fflush(stdout);
     return 0;
 }
