@@ -85,6 +85,9 @@ GstBusSyncReply GstPlaybinEngine::onSyncMessage(GstBus *, GstMessage *message, g
     const BusEvent event = busEventFromMessage(message, GST_OBJECT(engine->m_playbin.get()));
     if (event.kind != BusEvent::Kind::None)
         engine->post(engine->m_generation.load(), event);
+    // A dropped message is the handler's to release; kept, every file's messages and the
+    // elements they name would stay in memory for the life of the player.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
