@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ using Search = std::pair<QString, QString>;
 struct Expected {
     QStringList entries;
     std::vector<Search> searches;
-    int showMode = 0; // 0 when the mode is not applied
+    std::optional<int> showMode; // none when the mode is not applied
     bool emptied = true;
 };
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kiro::SearchState search;
     CountingPointer pointer;
     std::vector<Search> searches;
-    int showMode = 0;
+    std::optional<int> showMode;
     const kiro::SearchFileContext context{
         table, list, search,
         [&](bool askQ) {
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             list.insertPaths(0, {search.SDir});
         },
         [&](int mode) {
-            check(showMode == 0, "display mode applied twice");
+            check(!showMode, "display mode applied twice");
             showMode = mode;
             list.setShowMode(mode);
             list.SubDir();
@@ -107,11 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(pointer.depth == 0 && pointer.begins == 1, "hourglass");
     check(searches == expected.searches, "searches asked for",
           QStringLiteral("%1, expected %2").arg(searches.size()).arg(expected.searches.size()));
-    check(showMode == expected.showMode, "display mode", QStringLiteral("%1, expected %2").arg(showMode).arg(expected.showMode));
+    check(showMode == expected.showMode, "display mode",
+          QStringLiteral("%1, expected %2").arg(showMode.value_or(-999)).arg(expected.showMode.value_or(-999)));
     check((table.LastIndex() == -1) == expected.emptied, "table emptied");
     QStringList entries = list.paths();
     QStringList expectedEntries = before + expected.entries;
-    if (expected.showMode != 0 || !expected.searches.empty()) {
+    if (expected.showMode || !expected.searches.empty()) {
         // A search adds at the top and the mode sorts: compare as collections.
         entries.sort();
         expectedEntries.sort();
