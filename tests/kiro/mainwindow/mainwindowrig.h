@@ -111,8 +111,10 @@ struct Rig {
 };
 
 // Runs `act` on the next modal dialog of type Dialog to come up, from inside its own
-// event loop, as a user at the keyboard would. `seen` becomes true when it came up; a
-// dialog that never comes up within five seconds leaves it false.
+// event loop, once it is the active window, as a user at the keyboard meets it. `seen`
+// becomes true when it came up; a dialog that never comes up within five seconds leaves
+// it false. A dialog that comes up but is not activated within that time is acted on
+// all the same.
 template <typename Dialog>
 void whenModal(std::function<void(Dialog *)> act, bool *seen = nullptr)
 {
@@ -124,7 +126,8 @@ void whenModal(std::function<void(Dialog *)> act, bool *seen = nullptr)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act, seen] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog && elapsed->elapsed() < 5000)
+        const bool ready = dialog && QApplication::activeWindow() == dialog;
+        if (!ready && elapsed->elapsed() < 5000)
             return;
         timer->stop();
         timer->deleteLater();
