@@ -86,7 +86,7 @@ void PlayList::insertPaths(int index, const QStringList &paths)
     for (int i = 0; i < added; ++i) {
         PlayListEntry &e = m_entries[size_t(index + i)];
         e.Path = paths[i];
-        e.displayStart = displayOffset(e.Path, m_showMode);
+        e.displayStart = qint32(displayOffset(e.Path, m_showMode));
     }
     m_unmarked += added;
     endInsertRows();
@@ -103,7 +103,7 @@ void PlayList::replacePath(int index, const QString &path)
         return;
     PlayListEntry &e = m_entries[size_t(index)];
     e.Path = path;
-    e.displayStart = displayOffset(path, m_showMode);
+    e.displayStart = qint32(displayOffset(path, m_showMode));
     if (e.RandomDone) {
         e.RandomDone = false;
         ++m_unmarked;
@@ -234,7 +234,7 @@ void PlayList::SubDir()
             __builtin_prefetch(ahead.constData() + ahead.size());
         }
         PlayListEntry &e = m_entries[i];
-        e.displayStart = displayOffset(e.Path, m_showMode);
+        e.displayStart = qint32(displayOffset(e.Path, m_showMode));
     }
     if (m_entries.size() > 1)
         reorder(sortedOrder());

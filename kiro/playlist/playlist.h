@@ -21,11 +21,14 @@ qsizetype displayOffset(const QString &src, int mode);
 // a list of a million entries small.
 struct PlayListEntry {
     QString Path;
-    qsizetype displayStart = 0;
+    // 32 bits: with the flag beside it an entry packs into 32 bytes, which a list of a
+    // million entries feels. No path comes near 2^31 characters.
+    qint32 displayStart = 0;
     bool RandomDone = false;
 
     QStringView Display() const { return QStringView(Path).mid(displayStart); }
 };
+static_assert(sizeof(PlayListEntry) <= 32);
 
 // The ordered play list with its selected entry and display mode. Positions in this
 // API are zero-based indexes; the title bar shows index + 1. Whenever the list is not
