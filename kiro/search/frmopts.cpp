@@ -4,6 +4,7 @@
 #include "outside/messageboxes.h"
 #include "outside/quellin.h"
 #include "search/searchstate.h"
+#include "search/searchtypes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +16,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <array>
 
 namespace kiro {
 
@@ -27,34 +27,6 @@ QRect twips(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));
 }
-
-struct FileType {
-    const char *type;
-    const char *extension;
-};
-
-constexpr std::array<FileType, frmOpts::kTypeRows> kFileTypes = {{
-    {"Select all types", ""},
-    {"Wave Sound", "*.wav"},
-    {"UNIX", "*.snd"},
-    {"Macintosh AIFF Resource", "*.au"},
-    {"Macintosh AIFF Resource", "*.aif"},
-    {"Macintosh AIFF Resource", "*.aifc"},
-    {"Macintosh AIFF Resource", "*.aiff"},
-    {"Musical Instrument Digital Interface (MIDI)", "*.mid"},
-    {"Musical Instrument Digital Interface (MIDI)", "*.rmi"},
-    {"MP2 File", "*.mp2"},
-    {"MP3 File", "*.mp3"},
-    {"M3U Playlist", "*.m3u"},
-    {"RealAudio File", "*.ra"},
-    {"RealAudio File", "*.rm"},
-    {"RealAudio File", "*.ram"},
-    {"RealAudio File", "*.rmm"},
-    {"Windows Media Audio file", "*.asf"},
-    {"Windows Media Audio file", "*.wm"},
-    {"Windows Media Audio file", "*.wma"},
-    {"Windows Media Audio file", "*.wmv"},
-}};
 
 // Alphabetical without regard to case; folders that differ only in case keep a fixed
 // order among themselves.
@@ -140,7 +112,7 @@ void frmOpts::buildTypes()
     lvTypes->setSelectionMode(QAbstractItemView::SingleSelection);
     lvTypes->header()->setStretchLastSection(true);
     lvTypes->setColumnWidth(0, px(5775) * 2 / 3);
-    for (const FileType &row : kFileTypes) {
+    for (const SearchFileType &row : kSearchFileTypes) {
         auto *item = new QTreeWidgetItem(lvTypes, {QString::fromLatin1(row.type),
                                                    QString::fromLatin1(row.extension)});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/searchhistory.h"
+#include "search/searchtypes.h"
 
 #include <QDialog>
 #include <QString>
@@ -50,7 +51,7 @@ struct SearchDialogContext {
 class frmOpts : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kTypeRows = 20;
+    static constexpr int kTypeRows = kSearchTypeRows;
 
     explicit frmOpts(const SearchDialogContext &context, QWidget *parent = nullptr);
 
