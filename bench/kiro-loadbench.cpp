@@ -13,6 +13,7 @@
 // bench/kiro-loadbench-compare measures.
 
 #include "mainwindow/frmmain.h"
+#include "outside/gstdurationprobe.h"
 #include "outside/gstplaybinengine.h"
 #include "outside/realbusypointer.h"
 #include "outside/realdocumentlauncher.h"
@@ -20,6 +21,7 @@
 #include "outside/realfolderchooser.h"
 #include "outside/realmessageboxes.h"
 #include "outside/realquellin.h"
+#include "outside/realsaveprogress.h"
 #include "outside/realsettingsstore.h"
 #include "outside/wmp.h"
 #include "search/realsettingskeys.h"
@@ -75,11 +77,13 @@ int main(int argc, char **argv)
     kiro::RealBusyPointer pointer;
     kiro::RealFolderChooser folderChooser;
     kiro::RealSettingsKeys settingsKeys;
+    kiro::GstDurationProbe probe;
+    kiro::RealSaveProgress saveProgress;
     kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
 
     kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings, messages,
                                                  launcher, fileDialog, pointer, folderChooser,
-                                                 settingsKeys, QCoreApplication::applicationDirPath(),
+                                                 probe, saveProgress, settingsKeys, QCoreApplication::applicationDirPath(),
                                                  {file}});
     if (!window.startupFileExists()) {
         std::fprintf(stderr, "kiro-loadbench: %s not found\n", qPrintable(file));

@@ -1,4 +1,5 @@
 #include "mainwindow/frmmain.h"
+#include "outside/gstdurationprobe.h"
 #include "outside/gstplaybinengine.h"
 #include "outside/realbusypointer.h"
 #include "outside/realdocumentlauncher.h"
@@ -6,6 +7,7 @@
 #include "outside/realfolderchooser.h"
 #include "outside/realmessageboxes.h"
 #include "outside/realquellin.h"
+#include "outside/realsaveprogress.h"
 #include "outside/realsettingsstore.h"
 #include "outside/wmp.h"
 #include "search/realsettingskeys.h"
@@ -25,6 +27,8 @@ int main(int argc, char **argv)
     kiro::RealBusyPointer pointer;
     kiro::RealFolderChooser folderChooser;
     kiro::RealSettingsKeys settingsKeys;
+    kiro::GstDurationProbe probe;
+    kiro::RealSaveProgress saveProgress;
     kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
 
     QStringList arguments = QCoreApplication::arguments();
@@ -34,10 +38,12 @@ int main(int argc, char **argv)
     // The window takes the player's widget over and is destroyed before the player.
     kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings,
                                                  messages, launcher, fileDialog, pointer,
-                                                 folderChooser, settingsKeys,
+                                                 folderChooser, probe, saveProgress,
+                                                 settingsKeys,
                                                  QCoreApplication::applicationDirPath(),
-                                                 arguments});
+                                                 arguments, true});
     messages.setParent(&window);
+    saveProgress.setOwner(&window);
     window.show();
     window.processStartupFile();
     return app.exec();

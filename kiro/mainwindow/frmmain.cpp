@@ -9,24 +9,35 @@
 #include "appearance/help.h"
 #include "appearance/listappearance.h"
 #include "appearance/listlook.h"
+#include "listfiles/addfilecommand.h"
 #include "listfiles/clearlistcommand.h"
+#include "listfiles/listdrop.h"
+#include "listfiles/loadlistcommand.h"
+#include "listfiles/removefilecommand.h"
+#include "listfiles/replacefilecommand.h"
+#include "listfiles/savelistcommand.h"
 #include "mainwindow/commandstate.h"
 #include "mainwindow/startup.h"
 #include "outside/documentlauncher.h"
 #include "outside/filedialog.h"
 #include "outside/mediaplayer.h"
+#include "outside/mprisservice.h"
 #include "outside/quellin.h"
 #include "outside/settingsstore.h"
+#include "search/frmaddmany.h"
 #include "search/frmopts.h"
 #include "search/searchrun.h"
+#include "search/searchtypes.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
@@ -68,6 +79,8 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_FLE(context.FLE),
       m_pointer(context.pointer),
       m_DirDlg(context.DirDlg),
+      m_probe(context.probe),
+      m_saveProgress(context.saveProgress),
       m_settingsKeys(context.settingsKeys),
       m_searchMessages(context.messages),
       m_FS(m_searchMessages),
@@ -78,8 +91,20 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/tonvella.svg")));
 
     m_playback = std::make_unique<Playback>(m_list, m_player, *this);
+    const auto check = [this] { CheckMenus(); };
+    m_clearList = std::make_unique<ClearListCommand>(m_list, *m_playback, check);
+    m_addFile = std::make_unique<AddFileCommand>(m_list, m_FLE, check);
+    m_replace = std::make_unique<ReplaceFileCommand>(m_list, m_FLE, *m_playback, check);
+    m_remove = std::make_unique<RemoveFileCommand>(m_list, *m_playback, check);
+    m_saveList = std::make_unique<SaveListCommand>(m_list, m_FLE, *m_playback, m_pointer, m_messages,
+                                                   m_probe, m_saveProgress);
+    m_loadList = std::make_unique<LoadListCommand>(
+        m_list, m_FLE, m_messages, *m_clearList,
+        [this](const QString &path) {
+            return ProcessKV(searchFileContext(), path) == ProcessKVResult::NotFound;
+        },
+        check);
     m_sml = std::make_unique<frmSml>(m_player, m_quellin);
-    m_clearList = std::make_unique<ClearListCommand>(m_list, *m_playback, [this] { CheckMenus(); });
     m_searchRun = std::make_unique<SearchRun>(SearchRunContext{
         *this, m_list, m_search, m_lstRaw, m_FS, m_quellin, m_messages, m_pointer});
 
@@ -95,6 +120,11 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
             [this] { m_playback->StartPlaying(false); });
     connect(m_sml.get(), &frmSml::stopPlayerClicked, this, [this] { m_playback->StopPlaying(); });
     connect(m_sml.get(), &frmSml::closeClicked, this, &frmMain::SmlClose_Click);
+    m_commands = std::make_unique<PlayerCommands>(m_list, *m_playback, m_player, *this);
+    connect(tbRepeat, &QAction::toggled, m_commands.get(), &PlayerCommands::notifyChanged);
+    connect(tbRandom, &QAction::toggled, m_commands.get(), &PlayerCommands::notifyChanged);
+    if (context.remoteControl)
+        m_mpris = std::make_unique<MprisService>(*m_commands, *this);
 
     // Start-up: every step stands on its own, and none of them reports a failure.
     m_helpFile = helpFilePath(context.programFolder);
@@ -111,8 +141,15 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
 frmMain::~frmMain()
 {
+    m_mpris.reset();
+    m_commands.reset();
     // The sequencing holds a reference to this view; it goes first.
     disconnect(&m_player, nullptr, m_playback.get(), nullptr);
+    m_loadList.reset();
+    m_saveList.reset();
+    m_remove.reset();
+    m_replace.reset();
+    m_addFile.reset();
     m_clearList.reset();
     m_playback.reset();
 }
@@ -130,6 +167,14 @@ void frmMain::connectCommands()
 
     connect(mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
     connect(mnuRefresh, &QAction::triggered, this, [this] { m_searchRun->Reload(true); });
+
+    connect(mnuAddfile, &QAction::triggered, this, [this] { m_addFile->run(); });
+    connect(mnuAddMany, &QAction::triggered, this, &frmMain::mnuAddMany_Click);
+    connect(mnuRemove, &QAction::triggered, this, [this] { m_remove->run(); });
+    connect(mnuReplace, &QAction::triggered, this, [this] { m_replace->run(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { m_saveList->run(); });
+    connect(mnuLoad, &QAction::triggered, this, [this] { m_loadList->run(); });
+    connect(mnuClear, &QAction::triggered, this, [this] { m_clearList->run(); });
 
     connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(*FNT, *m_look, m_settings); });
     connect(mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
@@ -150,6 +195,29 @@ void frmMain::openSearchDialog()
 void frmMain::clearList()
 {
     m_clearList->run();
+}
+
+void frmMain::mnuAddMany_Click()
+{
+    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, {}, {}}, this);
+    m_help->attach(&dialog, HelpTopic::AddManyDialog);
+    dialog.exec();
+}
+
+void frmMain::dropOnList(const QList<QUrl> &urls)
+{
+    const DroppedPaths dropped
+        = splitDrop(urls, [this](const QString &path) { return m_quellin.FolderExists(path); });
+    if (!dropped.files.isEmpty()) {
+        m_list.appendPaths(dropped.files);
+        m_list.sort();
+        CheckMenus();
+    }
+    for (const QString &folder : dropped.folders) {
+        m_search.SDir = folder;
+        m_search.Exts = allSearchPatterns();
+        m_searchRun->Reload(false);
+    }
 }
 
 void frmMain::mnuBackground_Click()
@@ -321,6 +389,9 @@ void frmMain::buildList()
     // space around the entries.
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
+    // Files and folders dropped on the list are taken by the filter; the model takes none.
+    LV->setAcceptDrops(true);
+    LV->viewport()->setAcceptDrops(true);
     layout->addWidget(LV, 1);
 
     if (WMP) {
@@ -503,6 +574,33 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // press before it has already made that entry the selected one.
     if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)
         m_playback->onDoubleClick();
+    if (watched == LV->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (drag->mimeData()->hasUrls() && hasLocalPaths(drag->mimeData()->urls()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!drop->mimeData()->hasUrls() || !hasLocalPaths(drop->mimeData()->urls())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The source waits for the drop to return: the search runs after it.
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            QMetaObject::invokeMethod(this, [this, urls] { dropOnList(urls); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -587,6 +685,16 @@ void frmMain::SmlClose_Click()
     show();
     raise();
     activateWindow();
+}
+
+QWidget *frmMain::shownWindow()
+{
+    return m_sml->isVisible() ? static_cast<QWidget *>(m_sml.get()) : this;
+}
+
+void frmMain::closeMainWindow()
+{
+    close();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -2,7 +2,9 @@
 
 #include "mainwindow/commandstate.h"
 #include "mainwindow/searchmessages.h"
+#include "outside/mpriswindow.h"
 #include "playback/playback.h"
+#include "playback/playercommands.h"
 #include "playlist/playlist.h"
 #include "search/searchhost.h"
 #include "search/searchstate.h"
@@ -23,20 +25,29 @@ class QListView;
 class QMenu;
 class QModelIndex;
 class QToolBar;
+class QUrl;
 
 namespace kiro {
 
+class AddFileCommand;
 class BusyPointer;
 class ClearListCommand;
 class DocumentLauncher;
+class DurationProbe;
 class FileDialog;
 class FolderChooser;
 class FontDialog;
 class Help;
 class ListLook;
+class LoadListCommand;
 class MediaPlayer;
 class MessageBoxes;
+class MprisService;
 class Quellin;
+class RemoveFileCommand;
+class ReplaceFileCommand;
+class SaveListCommand;
+class SaveProgress;
 class SearchRun;
 class SettingsKeys;
 class SettingsStore;
@@ -54,10 +65,14 @@ struct MainWindowContext {
     DocumentLauncher &launcher;   // `RunDoc`: feedback, and the help file when it exists
     FileDialog &FLE;              // the shared file dialog
     BusyPointer &pointer;         // the hourglass
-    FolderChooser &DirDlg;        // the search dialog's folder chooser
+    FolderChooser &DirDlg;        // the folder chooser of the search and add-many dialogs
+    DurationProbe &probe;         // the durations of a duration list
+    SaveProgress &saveProgress;   // the progress of a long duration list
     const SettingsKeys &settingsKeys; // the search history keys in the settings store
     QString programFolder;        // the folder the program runs from
     QStringList arguments;        // the command line without the program name
+    // Offers the player to the desktop's media keys and controls on the session bus.
+    bool remoteControl = false;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
@@ -65,7 +80,7 @@ struct MainWindowContext {
 // view, so the sequencing writes its commands and the compact window through it, and
 // the search host, so a search run shows its progress in the title bar and disables
 // the window while it walks.
-class frmMain : public QMainWindow, public PlaybackView, public SearchHost {
+class frmMain : public QMainWindow, public PlaybackView, public SearchHost, public MprisWindow {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence up to and including deciding
@@ -91,6 +106,10 @@ public:
     void openSearchDialog() override;
     // The Clear list command.
     void clearList() override;
+
+    // MprisWindow
+    QWidget *shownWindow() override;
+    void closeMainWindow() override;
 
     // The last step of start-up: when the command line named an existing file, runs
     // search-file processing on it (a search file searches, any other file is read as a
@@ -139,6 +158,8 @@ private:
     void applyAppearance();
     void connectCommands();
     void mnuBackground_Click();
+    void mnuAddMany_Click();
+    void dropOnList(const QList<QUrl> &urls);
     SearchFileContext searchFileContext();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
@@ -157,12 +178,21 @@ private:
     FileDialog &m_FLE;
     BusyPointer &m_pointer;
     FolderChooser &m_DirDlg;
+    DurationProbe &m_probe;
+    SaveProgress &m_saveProgress;
     const SettingsKeys &m_settingsKeys;
 
     PlayList m_list;
     std::unique_ptr<Playback> m_playback;
     std::unique_ptr<frmSml> m_sml;
     std::unique_ptr<ClearListCommand> m_clearList;
+    std::unique_ptr<AddFileCommand> m_addFile;
+    std::unique_ptr<ReplaceFileCommand> m_replace;
+    std::unique_ptr<RemoveFileCommand> m_remove;
+    std::unique_ptr<SaveListCommand> m_saveList;
+    std::unique_ptr<LoadListCommand> m_loadList;
+    std::unique_ptr<PlayerCommands> m_commands;
+    std::unique_ptr<MprisService> m_mpris;
     QStringList m_lstRaw;
 
     // `KV` and `FS`, created and destroyed with the window.

@@ -11,6 +11,11 @@ RealSaveProgress::RealSaveProgress(QWidget *owner)
 
 RealSaveProgress::~RealSaveProgress() = default;
 
+void RealSaveProgress::setOwner(QWidget *owner)
+{
+    m_owner = owner;
+}
+
 void RealSaveProgress::start(int total)
 {
     m_dialog = std::make_unique<QProgressDialog>(m_owner);

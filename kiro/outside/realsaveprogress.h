@@ -16,6 +16,8 @@ class RealSaveProgress final : public SaveProgress {
 public:
     explicit RealSaveProgress(QWidget *owner = nullptr);
     ~RealSaveProgress() override;
+    // The window the dialog keeps modal; for a progress built before its window.
+    void setOwner(QWidget *owner);
 
     void start(int total) override;
     void setDone(int done) override;

@@ -3,6 +3,7 @@
 #include "appearance/frmsml.h"
 #include "fakes/fakebusypointer.h"
 #include "fakes/fakedocumentlauncher.h"
+#include "fakes/fakedurationprobe.h"
 #include "fakes/fakefiledialog.h"
 #include "fakes/fakefolderchooser.h"
 #include "fakes/fakemediaplayer.h"
@@ -41,6 +42,8 @@ struct Rig {
     FakeFileDialog fileDialog;
     FakeBusyPointer pointer;
     FakeFolderChooser folderChooser;
+    FakeDurationProbe probe;
+    RecordingSaveProgress saveProgress;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -54,7 +57,7 @@ struct Rig {
     {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
-            folderChooser, settingsKeys, QStringLiteral("/opt/tonvella/bin"), arguments});
+            folderChooser, probe, saveProgress, settingsKeys, QStringLiteral("/opt/tonvella/bin"), arguments});
         return *window;
     }
 

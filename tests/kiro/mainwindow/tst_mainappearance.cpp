@@ -10,6 +10,7 @@
 #include "appearance/helpwindow.h"
 #include "appearance/listlook.h"
 #include "mainwindow/mainwindowrig.h"
+#include "search/frmaddmany.h"
 #include "search/frmopts.h"
 
 #include <QCheckBox>
@@ -206,6 +207,7 @@ void TestMainAppearance::helpInEachWindow_data()
     QTest::newRow("Help topics") << "mnuHT" << int(HelpTopic::MainWindow);
     QTest::newRow("compact window") << "compact" << int(HelpTopic::CompactWindow);
     QTest::newRow("search dialog") << "search" << int(HelpTopic::SearchDialog);
+    QTest::newRow("add-many dialog") << "addmany" << int(HelpTopic::AddManyDialog);
     QTest::newRow("background options") << "background" << int(HelpTopic::BackgroundOptions);
 }
 
@@ -238,6 +240,16 @@ void TestMainAppearance::helpInEachWindow()
             dialog->reject();
         }, &seen);
         rig.action("mnuSearch")->trigger();
+        QVERIFY(seen);
+    } else if (where == QLatin1String("addmany")) {
+        bool seen = false;
+        whenModal<frmAddMany>([&](frmAddMany *dialog) {
+            QTest::keyClick(dialog, Qt::Key_F1);
+            if (HelpWindow *help = helpWindow())
+                page = help->currentPage();
+            dialog->reject();
+        }, &seen);
+        rig.action("mnuAddMany")->trigger();
         QVERIFY(seen);
     } else {
         rig.action("mnuBackground")->trigger();
