@@ -128,7 +128,7 @@ QString errorText(GstMessage *message)
 GstDurationProbe::GstDurationProbe(std::chrono::milliseconds timeout)
     : m_timeout(timeout)
 {
-    initialiseGStreamer();
+    // GStreamer starts with the first probe: the program's start-up does not wait for it.
 }
 
 int GstDurationProbe::parallelism() const
