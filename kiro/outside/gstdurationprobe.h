@@ -11,7 +11,7 @@ namespace kiro {
 // before its pad is linked when several pipelines run at once, failing the file.) After preroll the pipeline is
 // asked for its duration; a file that answers only while running (an MP3 without a
 // header) is run as fast as it decodes until it does. Each probe has its own pipeline,
-// so probes run in parallel. Initialises GStreamer on construction and keeps aiffparse
+// so probes run in parallel. Initialises GStreamer on the first probe and keeps aiffparse
 // from taking AIFF files (safe to repeat when the player has done so already).
 class GstDurationProbe final : public DurationProbe {
 public:
