@@ -509,8 +509,9 @@ void TestFrmMain::shortcutsReachTheMenusFromTheList()
     QVERIFY(action && action->isEnabled());
     QSignalSpy triggered(action, &QAction::triggered);
     const QKeyCombination keys = action->shortcut()[0];
-    // Search, Refresh of a folder that does not exist, and Font open a modal dialog.
-    const QSet<QString> modal{"mnuSearch", "mnuRefresh", "mnuFont"};
+    // Search, Refresh of a folder that does not exist, Font and Add many open a modal
+    // dialog.
+    const QSet<QString> modal{"mnuSearch", "mnuRefresh", "mnuFont", "mnuAddMany"};
     bool dialogSeen = false;
     if (modal.contains(item))
         whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); }, &dialogSeen);
