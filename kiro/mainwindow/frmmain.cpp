@@ -176,7 +176,7 @@ void frmMain::connectCommands()
     connect(mnuLoad, &QAction::triggered, this, [this] { m_loadList->run(); });
     connect(mnuClear, &QAction::triggered, this, [this] { m_clearList->run(); });
 
-    connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(*FNT, *m_look, m_settings); });
+    connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
     connect(mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
     connect(mnuHT, &QAction::triggered, this, [this] { m_help->showTopic(HelpTopic::MainWindow, this); });
     connect(mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, this); });
@@ -435,12 +435,22 @@ void frmMain::placeWindow()
     }
 }
 
+FontDialog &frmMain::fontDialog()
+{
+    // Built on first use: the font chooser reads the whole font database, which would
+    // delay the window at every start. Only this dialog changes the list's font and text
+    // colour, so priming it now gives what priming it at start would have given.
+    if (!FNT) {
+        FNT = std::make_unique<FontDialog>(standardColourChooser(), this);
+        primeFontDialog(*FNT, *m_look);
+    }
+    return *FNT;
+}
+
 void frmMain::applyAppearance()
 {
     const ListAppearance look = ListAppearance::read(m_settings);
     m_look->apply(look);
-    FNT = std::make_unique<FontDialog>(standardColourChooser(), this);
-    primeFontDialog(*FNT, *m_look);
 
     m_list.setShowMode(look.showMode);
     m_list.SubDir();

@@ -156,6 +156,8 @@ private:
     void buildList();
     void placeWindow();
     void applyAppearance();
+    // The font dialog `FNT`, primed from the list.
+    FontDialog &fontDialog();
     void connectCommands();
     void mnuBackground_Click();
     void mnuAddMany_Click();
