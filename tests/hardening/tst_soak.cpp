@@ -106,8 +106,12 @@ void TestSoak::randomRunPlaysEachOnceAndStaysLevel()
 
     QCOMPARE(resident.size(), 4);
     QVERIFY(!resident.contains(-1));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back in its quarantine, so resident memory
+    // grows under it whatever the program does; the plain build checks the level.
     QVERIFY2(resident.last() - resident.first() <= kMaxGrowthKb,
              qPrintable(QStringLiteral("resident memory grew by %1 KB").arg(resident.last() - resident.first())));
+#endif
     QVERIFY2(descriptors.last() - descriptors.first() <= kMaxFdGrowth,
              qPrintable(QStringLiteral("open descriptors grew from %1 to %2").arg(descriptors.first()).arg(descriptors.last())));
 }
