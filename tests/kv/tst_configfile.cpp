@@ -2,27 +2,17 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
+#include "kvtesthelpers.h"
 
 #include <QTest>
 
 #include <functional>
 
 using kv::ConfigFile;
+using kvtest::errorOf;
+using kvtest::kNotFound;
 
 namespace {
-
-const QString kNotFound = QStringLiteral("[NOT FOUND]");
-
-// The error number an operation throws, 0 when it succeeds.
-int errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const kv::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString lines(const QStringList &entries)
 {

@@ -3,6 +3,7 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
+#include "kvtesthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,20 +15,10 @@
 #include <sys/stat.h>
 
 using kv::ConfigFile;
+using kvtest::errorOf;
+using kvtest::kNotFound;
 
 namespace {
-
-const QString kNotFound = QStringLiteral("[NOT FOUND]");
-
-int errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const kv::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -4,6 +4,7 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
+#include "kvtesthelpers.h"
 #include "scanmodel.h"
 
 #include <QRandomGenerator>
@@ -15,19 +16,10 @@
 #include <vector>
 
 using kv::ConfigFile;
+using kvtest::errorOf;
 using kvtest::ScanModel;
 
 namespace {
-
-int errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const kv::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Runs random operations on both tables; names and values come from small alphabets so
 // that duplicates, holes and empty texts are common.

@@ -2,6 +2,7 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
+#include "kvtesthelpers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,20 +11,10 @@
 #include <limits>
 
 using kv::ConfigFile;
+using kvtest::errorOf;
+using kvtest::kNotFound;
 
 namespace {
-
-const QString kNotFound = QStringLiteral("[NOT FOUND]");
-
-int errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const kv::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QStringList entries(const ConfigFile &table)
 {
