@@ -2,6 +2,7 @@
 // so it never touches the desktop's own bus; clients call from a second connection
 // (and once from dbus-send), as the desktop's media controls would.
 #include "../fakes/fakemediaplayer.h"
+#include "../fakes/recordingplaybackview.h"
 #include "outside/mprisservice.h"
 #include "outside/mpriswindow.h"
 #include "playback/playback.h"
@@ -30,7 +31,9 @@
 #include <vector>
 
 using namespace kiro;
+using kiro::test::cycle;
 using kiro::test::FakeMediaPlayer;
+using kiro::test::RecordingPlaybackView;
 
 namespace {
 
@@ -47,13 +50,6 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 QString pathAt(int i)
 {
     return QStringLiteral("/music/%1.mp3").arg(QChar(u'a' + i));
-}
-
-// Values handed out in turn, starting again after the last.
-std::function<double()> cycle(QList<double> values)
-{
-    auto next = std::make_shared<qsizetype>(0);
-    return [values, next] { return values[(*next)++ % values.size()]; };
 }
 
 // Nested D-Bus containers arrive as QDBusArgument; these open the two kinds used here.
@@ -73,21 +69,6 @@ QVariantMap mapOf(const QVariant &value)
 {
     return plain(value).toMap();
 }
-
-class RecordingView : public PlaybackView {
-public:
-    void showPlaying() override { ++playing; }
-    void showStopped() override { ++stopped; }
-    void CheckMenus() override { ++checks; }
-    bool repeatPressed() const override { return repeat; }
-    bool randomPressed() const override { return random; }
-
-    int playing = 0;
-    int stopped = 0;
-    int checks = 0;
-    bool repeat = false;
-    bool random = false;
-};
 
 class TestWindows : public MprisWindow {
 public:
@@ -174,7 +155,7 @@ struct Rig {
 
     PlayList list;
     FakeMediaPlayer player;
-    RecordingView view;
+    RecordingPlaybackView view;
     Playback playback{list, player, view};
     PlayerCommands commands{list, playback, player, view};
     TestWindows windows;

@@ -1,4 +1,5 @@
 #include "../fakes/fakemediaplayer.h"
+#include "../fakes/recordingplaybackview.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
 
@@ -10,31 +11,11 @@
 #include <random>
 
 using namespace kiro;
+using kiro::test::cycle;
 using kiro::test::FakeMediaPlayer;
+using kiro::test::RecordingPlaybackView;
 
 namespace {
-
-class RecordingView : public PlaybackView {
-public:
-    void showPlaying() override { ++playing; }
-    void showStopped() override { ++stopped; }
-    void CheckMenus() override { ++checks; }
-    bool repeatPressed() const override { return repeat; }
-    bool randomPressed() const override { return random; }
-
-    int playing = 0;
-    int stopped = 0;
-    int checks = 0;
-    bool repeat = false;
-    bool random = false;
-};
-
-// Values handed out in turn, starting again after the last.
-std::function<double()> cycle(QList<double> values)
-{
-    auto next = std::make_shared<qsizetype>(0);
-    return [values, next] { return values[(*next)++ % values.size()]; };
-}
 
 QStringList pathsOf(int n)
 {
@@ -62,7 +43,7 @@ struct Rig {
 
     PlayList list;
     FakeMediaPlayer player;
-    RecordingView view;
+    RecordingPlaybackView view;
     Playback playback{list, player, view};
 };
 

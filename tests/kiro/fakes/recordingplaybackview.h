@@ -1,0 +1,37 @@
+#pragma once
+
+#include "playback/playback.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace kiro::test {
+
+// The window's side of playback: counts what it is told to show, and answers the Repeat
+// and Random toggles as a test sets them.
+class RecordingPlaybackView : public PlaybackView {
+public:
+    void showPlaying() override { ++playing; }
+    void showStopped() override { ++stopped; }
+    void CheckMenus() override { ++checks; }
+    bool repeatPressed() const override { return repeat; }
+    bool randomPressed() const override { return random; }
+
+    int playing = 0;
+    int stopped = 0;
+    int checks = 0;
+    bool repeat = false;
+    bool random = false;
+};
+
+// Values handed out in turn, starting again after the last, so a random pick can be
+// scripted.
+inline std::function<double()> cycle(QList<double> values)
+{
+    auto next = std::make_shared<qsizetype>(0);
+    return [values, next] { return values[(*next)++ % values.size()]; };
+}
+
+} // namespace kiro::test
