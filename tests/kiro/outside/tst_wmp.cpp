@@ -1,3 +1,4 @@
+#include "../fakes/silentwav.h"
 #include "outside/gstplaybinengine.h"
 #include "outside/wmp.h"
 
@@ -16,6 +17,8 @@
 
 using kiro::PlayState;
 using kiro::WMP;
+using kiro::test::silentWavSamples;
+using kiro::test::writeSilentWav;
 
 namespace {
 
@@ -27,6 +30,8 @@ constexpr int kPlaying = int(PlayState::Playing);
 constexpr int kLoading = int(PlayState::Loading);
 // Generous: the files last well under a second, but CI machines can be slow.
 constexpr int kWaitMs = 10000;
+// A second of silence: long enough to be stopped and paused in.
+constexpr quint32 kLongWavSamples = silentWavSamples(1.0);
 
 QString fixture(const QString &name)
 {
@@ -38,30 +43,6 @@ std::unique_ptr<WMP> makePlayer()
     kiro::PlaybinOptions options;
     options.fakeAudioSink = true;
     return std::make_unique<WMP>(std::make_unique<kiro::GstPlaybinEngine>(options));
-}
-
-// Silent 8-bit mono PCM at 8 kHz: a file long enough to be stopped and paused in.
-bool writeSilentWav(const QString &path, double seconds)
-{
-    const quint32 samples = quint32(seconds * 8000);
-    QByteArray data;
-    const auto u32 = [&data](quint32 v) { for (int i = 0; i < 4; ++i) data.append(char(v >> (8 * i))); };
-    const auto u16 = [&data](quint16 v) { data.append(char(v)); data.append(char(v >> 8)); };
-    data.append("RIFF");
-    u32(36 + samples);
-    data.append("WAVEfmt ");
-    u32(16);
-    u16(1);    // PCM
-    u16(1);    // mono
-    u32(8000); // sample rate
-    u32(8000); // bytes per second
-    u16(1);    // block align
-    u16(8);    // bits per sample
-    data.append("data");
-    u32(samples);
-    data.append(QByteArray(int(samples), char(0x80)));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QList<Report> reports(const QSignalSpy &spy)
@@ -230,7 +211,7 @@ void TestWMP::durationIsKnownRightAfterSettingTheName()
 void TestWMP::unloadingReportsNothing()
 {
     const QString file = m_dir.filePath("long-unload.wav");
-    QVERIFY(writeSilentWav(file, 1.0));
+    QVERIFY(writeSilentWav(file, kLongWavSamples));
     auto player = makePlayer();
     QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
     player->setFileName(file);
@@ -253,7 +234,7 @@ void TestWMP::unloadingReportsNothing()
 void TestWMP::replacingAPlayingFileReportsOnlyTheNewEnd()
 {
     const QString first = m_dir.filePath("long-first.wav");
-    QVERIFY(writeSilentWav(first, 1.0));
+    QVERIFY(writeSilentWav(first, kLongWavSamples));
     auto player = makePlayer();
     QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
     QStringList ended;
@@ -281,7 +262,7 @@ void TestWMP::replacingAPlayingFileReportsOnlyTheNewEnd()
 void TestWMP::stopHoldsAtStartAndPlayResumes()
 {
     const QString file = m_dir.filePath("long-stop.wav");
-    QVERIFY(writeSilentWav(file, 1.0));
+    QVERIFY(writeSilentWav(file, kLongWavSamples));
     auto player = makePlayer();
     QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
     player->setFileName(file);
