@@ -13,18 +13,7 @@
 // bench/kiro-loadbench-compare measures.
 
 #include "mainwindow/frmmain.h"
-#include "outside/gstdurationprobe.h"
-#include "outside/gstplaybinengine.h"
-#include "outside/realbusypointer.h"
-#include "outside/realdocumentlauncher.h"
-#include "outside/realfiledialog.h"
-#include "outside/realfolderchooser.h"
-#include "outside/realmessageboxes.h"
-#include "outside/realquellin.h"
-#include "outside/realsaveprogress.h"
-#include "outside/realsettingsstore.h"
-#include "outside/wmp.h"
-#include "search/realsettingskeys.h"
+#include "mainwindow/realoutside.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,22 +58,8 @@ int main(int argc, char **argv)
     const QString file = arguments.value(1);
     const QString mode = arguments.value(2);
 
-    kiro::RealSettingsStore settings;
-    kiro::RealQuellin quellin;
-    kiro::RealMessageBoxes messages;
-    kiro::RealDocumentLauncher launcher;
-    kiro::RealFileDialog fileDialog;
-    kiro::RealBusyPointer pointer;
-    kiro::RealFolderChooser folderChooser;
-    kiro::RealSettingsKeys settingsKeys;
-    kiro::GstDurationProbe probe;
-    kiro::RealSaveProgress saveProgress;
-    kiro::WMP player(std::make_unique<kiro::GstPlaybinEngine>());
-
-    kiro::frmMain window(kiro::MainWindowContext{player, player.widget(), quellin, settings, messages,
-                                                 launcher, fileDialog, pointer, folderChooser,
-                                                 probe, saveProgress, settingsKeys, QCoreApplication::applicationDirPath(),
-                                                 {file}});
+    kiro::RealOutside outside;
+    kiro::frmMain window(outside.context({file}, false));
     if (!window.startupFileExists()) {
         std::fprintf(stderr, "kiro-loadbench: %s not found\n", qPrintable(file));
         return 1;
