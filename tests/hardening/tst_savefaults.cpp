@@ -6,6 +6,7 @@
 #include "../kiro/fakes/fakedurationprobe.h"
 #include "../kiro/fakes/fakefiledialog.h"
 #include "../kiro/fakes/fakemediaplayer.h"
+#include "../kiro/fakes/recordingplaybackview.h"
 #include "../kiro/mainwindow/recordingmessageboxes.h"
 #include "kv/configfile.h"
 #include "kv/error.h"
@@ -50,16 +51,6 @@ QStringList entryPaths()
     return paths;
 }
 
-class SilentView final : public PlaybackView {
-public:
-    void showPlaying() override {}
-    void showStopped() override { ++stopped; }
-    void CheckMenus() override {}
-    bool repeatPressed() const override { return false; }
-    bool randomPressed() const override { return false; }
-    int stopped = 0;
-};
-
 // Save list as the user runs it, on a list that is playing its second entry with every
 // random mark set; answers what the user and the program's state show afterwards.
 QJsonObject saveList(const QString &target, int type)
@@ -67,7 +58,7 @@ QJsonObject saveList(const QString &target, int type)
     PlayList list;
     list.appendPaths(entryPaths());
     FakeMediaPlayer player;
-    SilentView view;
+    RecordingPlaybackView view;
     Playback playback(list, player, view);
     QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     FakeFileDialog fle;

@@ -2,6 +2,7 @@
 #include "../fakes/fakedurationprobe.h"
 #include "../fakes/fakefiledialog.h"
 #include "../fakes/fakemediaplayer.h"
+#include "../fakes/recordingplaybackview.h"
 #include "../mainwindow/recordingmessageboxes.h"
 #include "listfiles/addfilecommand.h"
 #include "listfiles/listfileformat.h"
@@ -27,16 +28,6 @@ using namespace kiro::test;
 using Answer = MessageBoxes::Answer;
 
 namespace {
-
-class RecordingView : public PlaybackView {
-public:
-    void showPlaying() override {}
-    void showStopped() override { ++stopped; }
-    void CheckMenus() override {}
-    bool repeatPressed() const override { return false; }
-    bool randomPressed() const override { return false; }
-    int stopped = 0;
-};
 
 // Records the hourglass depth at each box, so a test can see the arrow came back first.
 class PointerAwareBoxes final : public MessageBoxes {
@@ -107,7 +98,7 @@ struct Rig {
 
     PlayList list;
     FakeMediaPlayer player;
-    RecordingView view;
+    RecordingPlaybackView view;
     Playback playback{list, player, view};
     FakeFileDialog fle;
     RecordingMessageBoxes boxes;
