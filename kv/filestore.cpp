@@ -155,6 +155,20 @@ void writeAll(int fd, const QByteArray &bytes)
     }
 }
 
+// Truncates the file at path and writes bytes into it; with sync, waits until they are
+// on disk.
+void writeInPlace(const QByteArray &path, const QByteArray &bytes, bool sync)
+{
+    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw errorFromErrno(errno);
+    writeAll(fd.get(), bytes);
+    if (sync && ::fsync(fd.get()) != 0 && errno != EINVAL)
+        throw errorFromErrno(errno);
+    if (const int err = fd.close())
+        throw errorFromErrno(err);
+}
+
 } // namespace
 
 QByteArray FileStore::read(const QString &fileName)
@@ -204,12 +218,7 @@ void FileStore::replace(const QString &fileName, const QByteArray &bytes)
         throw errorFromErrno(EISDIR);
     // A device or pipe is written in place: there is no file to replace.
     if (exists && !S_ISREG(old.st_mode)) {
-        FileDescriptor fd(::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        if (fd.get() < 0)
-            throw errorFromErrno(errno);
-        writeAll(fd.get(), bytes);
-        if (const int err = fd.close())
-            throw errorFromErrno(err);
+        writeInPlace(target, bytes, false);
         return;
     }
     // The rename needs only the folder's permission; a file the caller may not write
@@ -224,8 +233,16 @@ void FileStore::replace(const QString &fileName, const QByteArray &bytes)
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         fdNumber = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fdNumber < 0 && errno != EEXIST) {
+            const int err = errno;
+            // The atomic way needs a folder that takes new files. Whoever may write the
+            // file but not its folder expects the save to work, as writing it in place
+            // would; a failure part-way through then leaves the file cut short.
+            if (exists && (err == EACCES || err == EPERM)) {
+                writeInPlace(target, bytes, true);
+                return;
+            }
             // With O_CREAT, ENOENT can only mean the folder is missing.
-            throw errno == ENOENT ? pathNotFound() : errorFromErrno(errno);
+            throw err == ENOENT ? pathNotFound() : errorFromErrno(err);
         }
     }
     if (fdNumber < 0)

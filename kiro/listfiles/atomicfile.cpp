@@ -26,7 +26,7 @@ AtomicFile::Failure fromErrno(int err)
     return {error.number, QString::fromLatin1(error.description)};
 }
 
-// Closes the descriptor and removes the unfinished file unless released.
+// Closes the descriptor and removes the unfinished file, when there is one, unless released.
 class TemporaryFile {
 public:
     TemporaryFile(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
@@ -72,6 +72,15 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// Truncates the file and writes the bytes into it, waiting until they are on disk.
+std::optional<AtomicFile::Failure> writeInPlace(const QByteArray &path, const QByteArray &bytes)
+{
+    TemporaryFile file(::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC), QByteArray());
+    if (file.fd() < 0 || !writeAll(file.fd(), bytes) || ::fsync(file.fd()) != 0 || file.close() != 0)
+        return fromErrno(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AtomicFile::Failure> AtomicFile::replace(const QString &fileName, const QByteArray &bytes)
@@ -112,8 +121,14 @@ std::optional<AtomicFile::Failure> AtomicFile::replace(const QString &fileName, 
         temporaryPath = folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36)
             + ".tmp";
         fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0 && errno != EEXIST) {
+            // The atomic way needs a folder that takes new files. Whoever may write the
+            // list but not its folder expects the save to work, as writing it in place
+            // would; a failure part-way through then leaves the list cut short.
+            if ((errno == EACCES || errno == EPERM) && exists && S_ISREG(existing.st_mode))
+                return writeInPlace(target, bytes);
             return fromErrno(errno);
+        }
     }
     if (fd < 0)
         return fromErrno(EEXIST);

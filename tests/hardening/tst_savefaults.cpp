@@ -1,6 +1,8 @@
 // Saves that fail part-way: the file layer reports a full disk in the middle of the
 // write. The limit is a file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored) set only in
 // a child copy of this program, so it works as root and the test runner is unaffected.
+// Saves into a folder that refuses new files: as root the child gives up its privileges
+// to save as nobody into a folder of root's, since permission bits do not stop root.
 
 #include "../kiro/fakes/fakebusypointer.h"
 #include "../kiro/fakes/fakedurationprobe.h"
@@ -26,7 +28,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kiro;
 using namespace kiro::test;
@@ -39,6 +46,8 @@ constexpr int kEntries = 2000;
 constexpr rlim_t kRoomEnough = 1 << 30;
 constexpr rlim_t kFullAfter = 16 * 1024;
 const QByteArray kOldContent = "/old/first.mp3\r\n/old/second.mp3\r\n";
+// The child's exit code when it could not be set up as the test asks.
+constexpr int kNotPrepared = 99;
 
 QStringList entryPaths()
 {
@@ -146,12 +155,21 @@ private Q_SLOTS:
     void diskFullPartWay();
     void longestFileNameSaves_data();
     void longestFileNameSaves();
+    void writableFileInLockedFolder_data();
+    void writableFileInLockedFolder();
+    void cleanup();
 
 private:
     // Runs one save in a child copy of this program whose files may grow to `limit`
     // bytes, and answers what the child reported.
     QJsonObject runChild(const QString &kind, const QString &target, rlim_t limit);
+    // Runs one save in a child copy of this program, after `prepare` has run in the child
+    // before it starts; `prepare` ends the child with kNotPrepared when it cannot do its
+    // part. Answers what the child reported; {"notPrepared": true} when the child could
+    // not be set up or not be started as prepared; empty when it failed otherwise.
+    QJsonObject runChild(const QString &kind, const QString &target, const std::function<void()> &prepare);
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_lockedFolder;
 };
 
 void TestSaveFaults::init()
@@ -160,17 +178,34 @@ void TestSaveFaults::init()
     QVERIFY(m_dir->isValid());
 }
 
+void TestSaveFaults::cleanup()
+{
+    // A folder left without write permission would outlast its temporary parent.
+    if (!m_lockedFolder.isEmpty())
+        ::chmod(QFile::encodeName(m_lockedFolder).constData(), 0755);
+    m_lockedFolder.clear();
+}
+
 QJsonObject TestSaveFaults::runChild(const QString &kind, const QString &target, rlim_t limit)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.setChildProcessModifier([limit] {
+    return runChild(kind, target, [limit] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
+}
+
+QJsonObject TestSaveFaults::runChild(const QString &kind, const QString &target, const std::function<void()> &prepare)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier(prepare);
     child.start(QCoreApplication::applicationFilePath(), {kChildMode, kind, target});
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    const bool finished = child.waitForFinished(120000);
+    if (child.error() == QProcess::FailedToStart
+        || (finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == kNotPrepared))
+        return {{QStringLiteral("notPrepared"), true}};
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         child.kill();
         child.waitForFinished();
         return {};
@@ -276,6 +311,102 @@ void TestSaveFaults::longestFileNameSaves()
     QVERIFY(result.value(QStringLiteral("saved")).toBool());
     QVERIFY(contents(target).startsWith("/music/") || contents(target).startsWith("Search0="));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+}
+
+void TestSaveFaults::writableFileInLockedFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("exists");
+    for (const char *kind : {"m3u", "tsv", "kv"}) {
+        QTest::addRow("%s, existing file", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, new file", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+// A folder that refuses new files leaves no room for the new file of an atomic save. A
+// file there that may be written is saved in place all the same, keeping its owner and
+// mode; a file that does not exist yet cannot be made.
+void TestSaveFaults::writableFileInLockedFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, exists);
+    const bool root = ::geteuid() == 0;
+    const passwd *nobody = root ? ::getpwnam("nobody") : nullptr;
+    if (root && !nobody)
+        QSKIP("there is no user nobody to save as");
+
+    // As root the child saves as nobody, who may write the file but not its folder; as
+    // anyone else the folder is made read-only.
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    const QString folder = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(folder));
+    m_lockedFolder = folder;
+    const QString target = folder + QStringLiteral("/saved.") + kind;
+    const QByteArray targetPath = QFile::encodeName(target);
+    if (exists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(kOldContent), kOldContent.size());
+        old.close();
+        QVERIFY(::chmod(targetPath.constData(), 0644) == 0);
+        if (root)
+            QVERIFY(::chown(targetPath.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    struct stat before {};
+    if (exists)
+        QVERIFY(::stat(targetPath.constData(), &before) == 0);
+
+    std::function<void()> prepare = [] {};
+    if (root) {
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        prepare = [uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(kNotPrepared);
+        };
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly))
+            QSKIP("a read-only folder takes new files here");
+    }
+
+    const QJsonObject result = runChild(kind, target, prepare);
+    if (result.value(QStringLiteral("notPrepared")).toBool())
+        QSKIP("this program cannot be run as nobody here");
+    QVERIFY2(!result.isEmpty(), "the child save did not report");
+    QCOMPARE(result.value(QStringLiteral("saved")).toBool(), exists);
+
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (exists) {
+        QCOMPARE(left, QStringList{QFileInfo(target).fileName()});
+        QVERIFY(contents(target).startsWith(kind == QLatin1String("kv") ? "Search0=" : "/music/"));
+        struct stat after {};
+        QVERIFY(::stat(targetPath.constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+    } else {
+        QCOMPARE(left, QStringList());
+    }
+
+    if (kind == QLatin1String("kv")) {
+        QCOMPARE(result.value(QStringLiteral("error")).toString(),
+                 exists ? QString() : QStringLiteral("70 Permission denied"));
+        return;
+    }
+    const QJsonArray boxes = result.value(QStringLiteral("boxes")).toArray();
+    if (exists) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        const QJsonObject box = boxes.at(0).toObject();
+        QCOMPARE(box.value(QStringLiteral("title")).toString(), QStringLiteral("Save Error"));
+        QCOMPARE(box.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("An error occurred when trying to save to '") + target
+                     + QStringLiteral("' : Permission denied, 70"));
+    }
 }
 
 int main(int argc, char **argv)
