@@ -45,10 +45,12 @@ struct RealOutside {
                                  remoteControl};
     }
 
-    // Lets the boxes and the progress dialog belong to the window once it exists.
+    // Lets the boxes, the file dialog and the progress dialog belong to the window once
+    // it exists. The folder chooser is told its owner by each caller.
     void adopt(QWidget *window)
     {
         messages.setParent(window);
+        fileDialog.setOwner(window);
         saveProgress.setOwner(window);
     }
 };

@@ -9,6 +9,11 @@ RealFileDialog::RealFileDialog(QWidget *owner)
 {
 }
 
+void RealFileDialog::setOwner(QWidget *owner)
+{
+    m_owner = owner;
+}
+
 QStringList RealFileDialog::qtNameFilters(const QString &filter)
 {
     QStringList filters;
@@ -29,6 +34,9 @@ QStringList RealFileDialog::qtNameFilters(const QString &filter)
 std::optional<FileDialog::Choice> RealFileDialog::present(Mode mode)
 {
     QFileDialog dialog(m_owner, dialogTitle());
+    // Every command waits for the answer, so no other window of the program may start
+    // one meanwhile; the owner only places the dialog.
+    dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (mode == Mode::Save) {

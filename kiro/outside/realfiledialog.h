@@ -13,8 +13,11 @@ namespace kiro {
 // reads exactly as the filter gives it and the chosen type is always known).
 class RealFileDialog final : public FileDialog {
 public:
-    // `owner` is the window the dialog is modal to; it may be null.
+    // `owner` is the window the dialog is centred on and kept above; it may be null.
+    // The whole program waits while the dialog is shown, with or without an owner.
     explicit RealFileDialog(QWidget *owner = nullptr);
+    // The owner, for a dialog built before its window.
+    void setOwner(QWidget *owner);
 
     // Qt's name filters for a filter of the form "description|patterns|...": each
     // description shown as given, its patterns appended in Qt's form (separated by
