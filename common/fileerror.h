@@ -25,7 +25,8 @@ inline constexpr FileError fileErrorFromErrno(int err) noexcept
     case EISDIR:
     case EBUSY:
     case ETXTBSY:
-    case ELOOP: return {75, "Path/File access error"};
+    case ELOOP:
+    case ENXIO: return {75, "Path/File access error"};
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return {61, "Disk full"};

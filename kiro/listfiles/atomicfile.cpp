@@ -72,11 +72,18 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Truncates the file and writes the bytes into it, waiting until they are on disk.
-std::optional<AtomicFile::Failure> writeInPlace(const QByteArray &path, const QByteArray &bytes)
+// Truncates the file and writes the bytes into it, waiting until they are on disk. A
+// device or pipe is only written: it cannot be synced, and a pipe nobody reads fails at
+// once (ENXIO) rather than holding the program up.
+std::optional<AtomicFile::Failure> writeInPlace(const QByteArray &path, const QByteArray &bytes, bool regular)
 {
-    TemporaryFile file(::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC), QByteArray());
-    if (file.fd() < 0 || !writeAll(file.fd(), bytes) || ::fsync(file.fd()) != 0 || file.close() != 0)
+    const int flags = regular ? O_WRONLY | O_TRUNC | O_CLOEXEC : O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    TemporaryFile file(::open(path.constData(), flags), QByteArray());
+    if (file.fd() < 0)
+        return fromErrno(errno);
+    if (!regular && ::fcntl(file.fd(), F_SETFL, O_WRONLY) != 0)
+        return fromErrno(errno);
+    if (!writeAll(file.fd(), bytes) || (regular && ::fsync(file.fd()) != 0) || file.close() != 0)
         return fromErrno(errno);
     return std::nullopt;
 }
@@ -110,6 +117,16 @@ std::optional<AtomicFile::Failure> AtomicFile::replace(const QString &fileName, 
         }
     }
 
+    // Renaming over a device or a pipe would put a plain file in its place (as root,
+    // saving to /dev/null would replace it): those are written as they are.
+    if (exists && !S_ISREG(existing.st_mode))
+        return writeInPlace(target, bytes, false);
+
+    // The rename needs only the folder's permission; a list the caller may not write stays
+    // protected, as it would be when written in place.
+    if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fromErrno(errno);
+
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     // The unfinished file's name adds a dot, a random part and a suffix: cut from a long
@@ -125,8 +142,8 @@ std::optional<AtomicFile::Failure> AtomicFile::replace(const QString &fileName, 
             // The atomic way needs a folder that takes new files. Whoever may write the
             // list but not its folder expects the save to work, as writing it in place
             // would; a failure part-way through then leaves the list cut short.
-            if ((errno == EACCES || errno == EPERM) && exists && S_ISREG(existing.st_mode))
-                return writeInPlace(target, bytes);
+            if ((errno == EACCES || errno == EPERM) && exists)
+                return writeInPlace(target, bytes, true);
             return fromErrno(errno);
         }
     }

@@ -157,6 +157,8 @@ private Q_SLOTS:
     void longestFileNameSaves();
     void writableFileInLockedFolder_data();
     void writableFileInLockedFolder();
+    void readOnlyFileKept_data();
+    void readOnlyFileKept();
     void cleanup();
 
 private:
@@ -407,6 +409,64 @@ void TestSaveFaults::writableFileInLockedFolder()
                  QStringLiteral("An error occurred when trying to save to '") + target
                      + QStringLiteral("' : Permission denied, 70"));
     }
+}
+
+void TestSaveFaults::readOnlyFileKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"m3u", "tsv", "kv"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A file its owner made read-only, in a folder anyone may write: a rename would replace
+// it all the same, so the save is refused as writing it would be.
+void TestSaveFaults::readOnlyFileKept()
+{
+    QFETCH(QString, kind);
+    const bool root = ::geteuid() == 0;
+    const passwd *nobody = root ? ::getpwnam("nobody") : nullptr;
+    if (root && !nobody)
+        QSKIP("there is no user nobody to save as");
+
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    const QString target = folder + QStringLiteral("/kept.") + kind;
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(kOldContent), kOldContent.size());
+    }
+    // As root the file stays root's and nobody saves; anyone else saves over a 0444 file.
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), root ? 0644 : 0444) == 0);
+
+    std::function<void()> prepare = [] {};
+    if (root) {
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        prepare = [uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(kNotPrepared);
+        };
+    }
+    const QJsonObject result = runChild(kind, target, prepare);
+    if (result.value(QStringLiteral("notPrepared")).toBool())
+        QSKIP("this program cannot be run as nobody here");
+    QVERIFY2(!result.isEmpty(), "the child save did not report");
+    QVERIFY(!result.value(QStringLiteral("saved")).toBool());
+    QCOMPARE(contents(target), kOldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(target).fileName()});
+    if (kind == QLatin1String("kv")) {
+        QCOMPARE(result.value(QStringLiteral("error")).toString(), QStringLiteral("70 Permission denied"));
+        return;
+    }
+    const QJsonArray boxes = result.value(QStringLiteral("boxes")).toArray();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("An error occurred when trying to save to '") + target
+                 + QStringLiteral("' : Permission denied, 70"));
 }
 
 int main(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void atomicReplaceWritesAndKeepsModeAndLink();
     void atomicReplaceFailures_data();
     void atomicReplaceFailures();
+    void atomicReplaceWritesIntoPipe();
 };
 
 void TestListFileFormat::durationText_data()
@@ -203,6 +205,33 @@ void TestListFileFormat::atomicReplaceFailures()
     QCOMPARE(contents(dir.filePath(QStringLiteral("plain.txt"))), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("plain.txt")});
+}
+
+// A pipe stays a pipe: one with a reader gets the bytes, one without fails at once
+// instead of holding the program up.
+void TestListFileFormat::atomicReplaceWritesIntoPipe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.m3u")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+
+    const auto failure = AtomicFile::replace(QFile::decodeName(pipe), "nobody reads");
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->number, 75);
+
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(AtomicFile::replace(QFile::decodeName(pipe), "read\r\n").has_value(), false);
+    char buffer[16] = {};
+    QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(6));
+    ::close(reader);
+    QCOMPARE(QByteArray(buffer), QByteArray("read\r\n"));
+
+    struct stat info {};
+    QVERIFY(::lstat(pipe.constData(), &info) == 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::System | QDir::Hidden | QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(TestListFileFormat)
