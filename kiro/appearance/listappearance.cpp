@@ -18,6 +18,9 @@ constexpr int kLargestColour = 0xFFFFFF;
 
 // A damaged or hand-edited size beyond this would make the list unusable.
 constexpr double kLargestFontSize = 2048;
+// The smallest size the font chooser offers. Below it a line of text is no pixel high,
+// and a size such as 1e-300 leaves every entry without height: the list shows nothing.
+constexpr double kSmallestFontSize = 1;
 
 std::optional<QString> stored(const SettingsStore &store, const char *key)
 {
@@ -86,7 +89,7 @@ ListAppearance ListAppearance::read(const SettingsStore &store)
     if (const auto name = stored(store, "FontName"); name && !name->trimmed().isEmpty())
         look.fontName = *name;
     if (const auto text = stored(store, "FontSize"))
-        if (const auto size = toNumber(*text); size && *size > 0 && *size <= kLargestFontSize)
+        if (const auto size = toNumber(*text); size && *size >= kSmallestFontSize && *size <= kLargestFontSize)
             look.fontSize = *size;
     readBool(store, "FontStrikethru", look.fontStrikethru);
     readBool(store, "FontUnderline", look.fontUnderline);

@@ -12,7 +12,7 @@ class SettingsStore;
 // (std::nullopt where the window keeps what it has).
 struct ListAppearance {
     QString fontName = QStringLiteral("MS Sans Serif");
-    double fontSize = 8;
+    double fontSize = 8;                 // points; a stored size outside 1..2048 is skipped
     bool fontBold = false;
     bool fontItalic = false;
     bool fontStrikethru = false;

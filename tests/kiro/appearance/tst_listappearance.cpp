@@ -53,6 +53,10 @@ void TestListAppearance::read_data()
         << ms << 8.0 << false << true << false << false << -1 << -1 << QString() << false << 2;
     QTest::newRow("font size zero or negative")
         << Stored{{"FontSize", "0"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
+    QTest::newRow("font size below one point")
+        << Stored{{"FontSize", "0.99"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
+    QTest::newRow("font size of one point")
+        << Stored{{"FontSize", "1"}} << ms << 1.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
     QTest::newRow("TilePicture 0 centres")
         << Stored{{"BackgroundPicture", "/pics/a.png"}, {"TilePicture", "0"}} << ms << 8.0 << false << false << false << false << -1 << -1 << "/pics/a.png" << false << 2;
     QTest::newRow("TilePicture 1 tiles")
