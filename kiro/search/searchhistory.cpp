@@ -94,7 +94,10 @@ bool SearchHistory::add(const QString &path)
         return false;
     // The fraction is kept until after the addition, so "1.5" becomes 2.5 and then 2.
     const std::optional<qint32> next = wholeNumber(QString::number(amount + 1.0, 'g', 17));
-    if (!next)
+    // History keys count from 1. A count below zero would file the folder under a key
+    // that load() never reads, and counting on from there would overwrite the folders
+    // stored under Recent1 and up.
+    if (!next || *next < 1)
         return false;
     m_settings.SaveSetting(kHistorySection, kAmount, QString::number(*next));
     m_settings.SaveSetting(kHistorySection, kRecent + QString::number(*next), path);

@@ -33,7 +33,8 @@ public:
 
     // Records a newly confirmed folder: "Recent amount" (default 0) plus one, rounded,
     // is written back, and `path` is stored under "Recent" and that number. Returns
-    // false, writing nothing, when the count is no number or cannot grow.
+    // false, writing nothing, when the count is no number, cannot grow, or gives a
+    // number below 1.
     bool add(const QString &path);
 
     // Deletes the whole history section; no error when it does not exist.
