@@ -5,6 +5,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace kiro {
 
@@ -72,21 +74,43 @@ void PlayList::setShowMode(int mode)
     m_showMode = (mode >= ShowFileName && mode <= ShowFullPath) ? mode : ShowFolderAndFile;
 }
 
+void PlayListBuilder::append(QString path)
+{
+    const auto start = qint32(displayOffset(path, m_mode));
+    m_entries.push_back(PlayListEntry{std::move(path), start});
+}
+
 void PlayList::insertPaths(int index, const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
+    PlayListBuilder built = builder();
+    built.reserve(size_t(paths.size()));
+    // The paths are shared with the caller's list rather than copied.
+    for (const QString &path : paths)
+        built.append(path);
+    insertBuilt(index, std::move(built));
+}
+
+void PlayList::insertBuilt(int index, PlayListBuilder &&built)
+{
+    std::vector<PlayListEntry> entries = std::move(built.m_entries);
+    built.m_entries.clear();
+    if (entries.empty())
+        return;
+    if (built.m_mode != m_showMode) {
+        for (PlayListEntry &e : entries)
+            e.displayStart = qint32(displayOffset(e.Path, m_showMode));
+    }
     index = std::clamp(index, 0, count());
-    const int added = int(paths.size());
+    const int added = int(entries.size());
 
     beginInsertRows(QModelIndex(), index, index + added - 1);
-    // Default entries first, then assignment: the paths are shared with the caller's
-    // list rather than copied, and no temporary vector of entries is built.
-    m_entries.insert(m_entries.begin() + index, size_t(added), PlayListEntry());
-    for (int i = 0; i < added; ++i) {
-        PlayListEntry &e = m_entries[size_t(index + i)];
-        e.Path = paths[i];
-        e.displayStart = qint32(displayOffset(e.Path, m_showMode));
+    if (m_entries.empty()) {
+        m_entries = std::move(entries);
+    } else {
+        m_entries.insert(m_entries.begin() + index, std::make_move_iterator(entries.begin()),
+                         std::make_move_iterator(entries.end()));
     }
     m_unmarked += added;
     endInsertRows();

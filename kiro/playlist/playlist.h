@@ -30,6 +30,29 @@ struct PlayListEntry {
 };
 static_assert(sizeof(PlayListEntry) <= 32);
 
+// Entries made one path at a time for PlayList::insertBuilt, each with its display name
+// under the mode the builder was made for, so that a long list goes into the play list
+// without an intermediate list of its paths. Get one from PlayList::builder().
+class PlayListBuilder {
+public:
+    // Entries under display `mode` (as PlayList::ShowMode()).
+    explicit PlayListBuilder(int mode) : m_mode(mode) {}
+
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // Room for `count` entries in all, so that appending that many allocates no more.
+    void reserve(size_t count) { m_entries.reserve(count); }
+    // Adds an entry for `path`, without a random mark.
+    void append(QString path);
+    // Drops every entry added so far; the room stays.
+    void clear() { m_entries.clear(); }
+
+private:
+    friend class PlayList;
+    std::vector<PlayListEntry> m_entries;
+    int m_mode;
+};
+
 // The ordered play list with its selected entry and display mode. Positions in this
 // API are zero-based indexes; the title bar shows index + 1. Whenever the list is not
 // empty exactly one entry is selected. The view shows Qt::DisplayRole (Display).
@@ -64,6 +87,14 @@ public:
     // entry (its index moves with it).
     void insertPaths(int index, const QStringList &paths);
     void appendPaths(const QStringList &paths) { insertPaths(count(), paths); }
+    // A builder for entries under the current display mode.
+    PlayListBuilder builder() const { return PlayListBuilder(m_showMode); }
+    // Inserts the entries of `built` before `index` (0..count()) exactly as insertPaths
+    // inserts their paths: the same rows signal, the same selection rule. Display names
+    // are derived again when the mode changed since the builder was made. Into an empty
+    // list the entries are moved without a copy. `built` is left empty.
+    void insertBuilt(int index, PlayListBuilder &&built);
+    void appendBuilt(PlayListBuilder &&built) { insertBuilt(count(), std::move(built)); }
     // Replaces the path (and display name) of entry `index` and clears its mark.
     void replacePath(int index, const QString &path);
     // Removes entry `index` (ignored when out of range); the entry now at that index (or

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void twoFilesWithOneName();
 
     void insertKeepsSelectedEntry();
+    void builtEntriesGoInAsTheirPaths();
     void removeAt_data();
     void removeAt();
     void clearEmptiesEverything();
@@ -119,6 +120,61 @@ void TestPlayList::insertKeepsSelectedEntry()
         QCOMPARE(list.Path(at), QStringLiteral("/m/x.mp3"));
         QCOMPARE(list.data(list.index(at), Qt::DisplayRole).toString(), QStringLiteral("m/x.mp3"));
         QVERIFY(list.CanRnd());
+    }
+}
+
+// Built entries must reach the list exactly as insertPaths puts the same paths there:
+// rows, signals, selection, marks and display names, whether the list was empty (the
+// entries are then moved in) or not, and when the mode changed after building.
+void TestPlayList::builtEntriesGoInAsTheirPaths()
+{
+    const QStringList added{"/m/x/1.mp3", "/m/y/2.mp3"};
+    struct Case {
+        int existing;
+        int at;
+        bool modeChanged;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{0, 0, true}, Case{3, 0, false}, Case{3, 1, false},
+                         Case{3, 2, true}, Case{3, 3, false}}) {
+        const QString label = QStringLiteral("%1 entries, at %2, mode changed %3").arg(c.existing).arg(c.at).arg(c.modeChanged);
+        PlayList byPaths;
+        PlayList byBuilder;
+        QAbstractItemModelTester tester(&byBuilder, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList logs[2];
+        PlayList *lists[2] = {&byPaths, &byBuilder};
+        for (int k = 0; k < 2; ++k) {
+            PlayList &list = *lists[k];
+            QStringList &log = logs[k];
+            for (int i = 0; i < c.existing; ++i)
+                list.appendPaths({QStringLiteral("/m/old/%1.mp3").arg(i)});
+            if (c.existing > 0)
+                list.select(1);
+            connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, &list,
+                    [&log](const QModelIndex &, int first, int last) { log << QStringLiteral("about %1-%2").arg(first).arg(last); });
+            connect(&list, &QAbstractItemModel::rowsInserted, &list,
+                    [&log](const QModelIndex &, int first, int last) { log << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
+            connect(&list, &PlayList::selectionChanged, &list,
+                    [&log](int index) { log << QStringLiteral("selected %1").arg(index); });
+        }
+
+        if (c.modeChanged)
+            byPaths.setShowMode(ShowFileName);
+        byPaths.insertPaths(c.at, added);
+
+        PlayListBuilder built = byBuilder.builder();
+        for (const QString &path : added)
+            built.append(path);
+        if (c.modeChanged)
+            byBuilder.setShowMode(ShowFileName);
+        byBuilder.insertBuilt(c.at, std::move(built));
+        QVERIFY(built.isEmpty());
+
+        QVERIFY2(!logs[0].isEmpty(), qPrintable(label));
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(byBuilder.paths(), byPaths.paths());
+        QCOMPARE(displays(byBuilder), displays(byPaths));
+        QCOMPARE(byBuilder.SelectedEntry(), byPaths.SelectedEntry());
+        QCOMPARE(byBuilder.unmarkedCount(), byBuilder.count());
     }
 }
 
