@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace kiro {
 
@@ -14,13 +16,21 @@ namespace {
 constexpr qsizetype kPieceSize = 1 << 20;
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// Cuts a stream of bytes, handed over in pieces of any size, into lines. A CR at the
-// end of one piece and an LF at the start of the next make one line end.
+// The first `c` in [from, end), or end. An empty range may have no data at all.
+const char *find(const char *from, const char *end, char c)
+{
+    if (from == end)
+        return end;
+    const void *at = std::memchr(from, c, std::size_t(end - from));
+    return at ? static_cast<const char *>(at) : end;
+}
+
+// Cuts a stream of bytes, handed over in pieces of any size, into lines for `onLine`.
+// A CR at the end of one piece and an LF at the start of the next make one line end.
+template<typename OnLine>
 class LineSplitter {
 public:
-    using LineFn = std::function<void(QByteArrayView line)>;
-
-    explicit LineSplitter(LineFn onLine) : m_onLine(std::move(onLine)) {}
+    explicit LineSplitter(OnLine onLine) : m_onLine(std::move(onLine)) {}
 
     void feed(QByteArrayView piece)
     {
@@ -47,65 +57,71 @@ public:
             split(head);
         }
         if (!m_partial.isEmpty())
-            m_onLine(m_partial);
+            m_onLine(QByteArrayView(m_partial));
         m_partial.clear();
     }
 
 private:
     void split(QByteArrayView piece)
     {
-        const char *data = piece.data();
-        const qsizetype size = piece.size();
-        qsizetype start = 0;
-        if (m_skipLf && size > 0) {
+        const char *at = piece.data();
+        const char *const end = at + piece.size();
+        if (m_skipLf && at < end) {
             m_skipLf = false;
-            if (data[0] == '\n')
-                start = 1;
+            if (*at == '\n')
+                ++at;
         }
-        for (qsizetype i = start; i < size; ++i) {
-            const char c = data[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            const QByteArrayView tail(data + start, i - start);
+        // The next CR and the next LF, each looked for again only once it is passed: a
+        // file with one kind of line end searches for the other once a piece.
+        const char *cr = find(at, end, '\r');
+        const char *lf = find(at, end, '\n');
+        for (;;) {
+            const char *lineEnd = std::min(cr, lf);
+            if (lineEnd == end)
+                break;
+            const QByteArrayView line(at, lineEnd);
             if (m_partial.isEmpty()) {
-                m_onLine(tail);
+                m_onLine(line);
             } else {
-                m_partial.append(tail);
-                m_onLine(m_partial);
+                m_partial.append(line);
+                m_onLine(QByteArrayView(m_partial));
                 m_partial.clear();
             }
-            if (c == '\r') {
-                if (i + 1 < size) {
-                    if (data[i + 1] == '\n')
-                        ++i;
-                } else {
+            at = lineEnd + 1;
+            if (*lineEnd == '\r') {
+                if (at == end)
                     m_skipLf = true;
-                }
+                else if (*at == '\n')
+                    ++at;
             }
-            start = i + 1;
+            if (cr < at)
+                cr = find(at, end, '\r');
+            if (lf < at)
+                lf = find(at, end, '\n');
         }
-        if (start < size)
-            m_partial.append(data + start, size - start);
+        if (at < end)
+            m_partial.append(at, end - at);
     }
 
-    LineFn m_onLine;
+    OnLine m_onLine;
     QByteArray m_head;
     QByteArray m_partial;
     bool m_atStart = true;
     bool m_skipLf = false;
 };
 
-// Turns lines into text, first as UTF-8; the first invalid line tells the caller to
-// start again as Windows-1252. Line ends are ASCII in both encodings, so a file is
-// valid UTF-8 exactly when each of its lines is.
-class LineCollector {
+// Turns lines into text for a sink, as UTF-8 or as Windows-1252. As UTF-8 the first
+// invalid line ends the work and tells the caller to start again as Windows-1252: line
+// ends are ASCII in both encodings, so a file is valid UTF-8 exactly when each of its
+// lines is.
+class LineDecoder {
 public:
-    explicit LineCollector(bool utf8) : m_utf8(utf8) {}
+    LineDecoder(PlainListReader::LineSink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
 
     void add(QByteArrayView line)
     {
         if (!m_utf8) {
-            m_lines.append(kv::TextCodec::decodeWindows1252(line));
+            m_sink.add(kv::TextCodec::decodeWindows1252(line));
             return;
         }
         if (m_invalid)
@@ -113,77 +129,137 @@ public:
         QString text = m_decoder.decode(line);
         if (m_decoder.hasError()) {
             m_invalid = true;
-            m_lines.clear();
             return;
         }
-        m_lines.append(std::move(text));
+        m_sink.add(std::move(text));
     }
 
     bool invalid() const { return m_invalid; }
-    QStringList take() { return std::move(m_lines); }
 
 private:
+    PlainListReader::LineSink &m_sink;
     bool m_utf8;
     bool m_invalid = false;
     // Stateless: a sequence cut off at a line's end counts as an error.
     // ConvertInitialBom: a mark inside the file is a character, not dropped.
     QStringDecoder m_decoder{QStringConverter::Utf8,
                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
-    QStringList m_lines;
 };
 
-bool readInto(QFile &file, LineCollector &collector)
-{
-    if (!file.seek(0))
-        return false;
-    LineSplitter splitter([&collector](QByteArrayView line) { collector.add(line); });
-    QByteArray piece(kPieceSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
-        if (got < 0)
+// Where the bytes come from: the whole of a file, read from its start in pieces
+// through one buffer, or bytes already in memory.
+class FileBytes {
+public:
+    explicit FileBytes(QFile &file) : m_file(file), m_piece(kPieceSize, Qt::Uninitialized) {}
+
+    // Hands the file to `splitter` piece by piece and finishes it; stops early, without
+    // finishing, once stop() is true after a piece. False when the file cannot be read.
+    template<typename Splitter, typename Stop>
+    bool split(Splitter &splitter, Stop stop)
+    {
+        if (!m_file.seek(0))
             return false;
-        if (got == 0)
-            break;
-        splitter.feed(QByteArrayView(piece.constData(), got));
-        if (collector.invalid())
-            return true;
+        for (;;) {
+            const qint64 got = m_file.read(m_piece.data(), m_piece.size());
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            splitter.feed(QByteArrayView(m_piece.constData(), got));
+            if (stop())
+                return true;
+        }
+        splitter.finish();
+        return true;
     }
-    splitter.finish();
+
+private:
+    QFile &m_file;
+    QByteArray m_piece;
+};
+
+class MemoryBytes {
+public:
+    explicit MemoryBytes(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    template<typename Splitter, typename Stop>
+    bool split(Splitter &splitter, Stop)
+    {
+        splitter.feed(m_bytes);
+        splitter.finish();
+        return true;
+    }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+// Counts the lines first, so that the sink can make room for all of them at once,
+// then decodes them as UTF-8 and, when that fails, again as Windows-1252.
+template<typename Bytes>
+bool readLines(Bytes &bytes, PlainListReader::LineSink &sink)
+{
+    qsizetype lines = 0;
+    LineSplitter counter([&lines](QByteArrayView) { ++lines; });
+    if (!bytes.split(counter, [] { return false; }))
+        return false;
+
+    for (const bool utf8 : {true, false}) {
+        sink.start(lines);
+        LineDecoder decoder(sink, utf8);
+        LineSplitter splitter([&decoder](QByteArrayView line) { decoder.add(line); });
+        if (!bytes.split(splitter, [&decoder] { return decoder.invalid(); }))
+            return false;
+        if (!decoder.invalid())
+            break;
+    }
     return true;
 }
 
+class ListSink final : public PlainListReader::LineSink {
+public:
+    void start(qsizetype lines) override
+    {
+        m_lines.clear();
+        m_lines.reserve(lines);
+    }
+    void add(QString &&line) override { m_lines.append(std::move(line)); }
+    QStringList take() { return std::move(m_lines); }
+
+private:
+    QStringList m_lines;
+};
+
 } // namespace
 
-std::optional<QStringList> PlainListReader::read(const QString &path)
+bool PlainListReader::read(const QString &path, LineSink &sink)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return false;
+    FileBytes bytes(file);
+    return readLines(bytes, sink);
+}
+
+std::optional<QStringList> PlainListReader::read(const QString &path)
+{
+    ListSink sink;
+    if (!read(path, sink))
         return std::nullopt;
-    LineCollector utf8(true);
-    if (!readInto(file, utf8))
-        return std::nullopt;
-    if (!utf8.invalid())
-        return utf8.take();
-    LineCollector windows1252(false);
-    if (!readInto(file, windows1252))
-        return std::nullopt;
-    return windows1252.take();
+    return sink.take();
+}
+
+void PlainListReader::parse(QByteArrayView bytes, LineSink &sink)
+{
+    MemoryBytes memory(bytes);
+    readLines(memory, sink);
 }
 
 QStringList PlainListReader::parse(QByteArrayView bytes)
 {
-    const auto run = [bytes](LineCollector &collector) {
-        LineSplitter splitter([&collector](QByteArrayView line) { collector.add(line); });
-        splitter.feed(bytes);
-        splitter.finish();
-    };
-    LineCollector utf8(true);
-    run(utf8);
-    if (!utf8.invalid())
-        return utf8.take();
-    LineCollector windows1252(false);
-    run(windows1252);
-    return windows1252.take();
+    ListSink sink;
+    parse(bytes, sink);
+    return sink.take();
 }
 
 } // namespace kiro

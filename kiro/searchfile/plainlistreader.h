@@ -16,12 +16,29 @@ namespace kiro {
 // entries.
 class PlainListReader {
 public:
-    // The lines of the file at `path`, or no value when it cannot be opened or read
-    // (missing, a folder, no permission). The file is read in pieces and closed before
-    // returning; memory beyond the result stays small whatever the file's size.
+    // Takes the lines of one reading, in file order.
+    class LineSink {
+    public:
+        virtual ~LineSink() = default;
+        // Called before the first line with the number of lines to come (a hint: a file
+        // changed while it is read may give another number), and called again when the
+        // reading starts over as Windows-1252, after which every line added before is
+        // to be dropped.
+        virtual void start(qsizetype lines) = 0;
+        virtual void add(QString &&line) = 0;
+    };
+
+    // Hands the lines of the file at `path` to `sink`. False when the file cannot be
+    // opened or read (missing, a folder, no permission); `sink` may then hold some of
+    // its lines. The file is read in pieces, once to count its lines and once more to
+    // decode them, and closed before returning; memory beyond what `sink` keeps stays
+    // small whatever the file's size.
+    static bool read(const QString &path, LineSink &sink);
+    // The lines of the file at `path`, or no value when it cannot be opened or read.
     static std::optional<QStringList> read(const QString &path);
 
     // The lines of `bytes`, a whole file's content, by the same rules.
+    static void parse(QByteArrayView bytes, LineSink &sink);
     static QStringList parse(QByteArrayView bytes);
 };
 

@@ -9,6 +9,8 @@
 #include "kv/configfile.h"
 #include "kv/error.h"
 
+#include <utility>
+
 namespace kiro {
 
 namespace {
@@ -39,6 +41,23 @@ bool runSearches(const SearchFileContext &context)
     return true;
 }
 
+// A plain list's lines go straight into entries of the play list, with no list of
+// paths in between: a list of a million lines is held once, not twice.
+class BuilderSink final : public PlainListReader::LineSink {
+public:
+    explicit BuilderSink(PlayListBuilder &built) : m_built(built) {}
+
+    void start(qsizetype lines) override
+    {
+        m_built.clear();
+        m_built.reserve(size_t(lines));
+    }
+    void add(QString &&line) override { m_built.append(std::move(line)); }
+
+private:
+    PlayListBuilder &m_built;
+};
+
 } // namespace
 
 ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
@@ -56,8 +75,10 @@ ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
 
     const QString kind = context.KV.GetValue(QStringLiteral("SearchFile"));
     if (kind == notFound()) {
-        if (std::optional<QStringList> paths = PlainListReader::read(Elif))
-            context.list.appendPaths(*paths);
+        PlayListBuilder built = context.list.builder();
+        BuilderSink sink(built);
+        if (PlainListReader::read(Elif, sink))
+            context.list.appendBuilt(std::move(built));
         else
             result = ProcessKVResult::NotFound;
     } else if (kind == QLatin1String("Yes")) {

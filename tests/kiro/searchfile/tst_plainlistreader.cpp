@@ -7,6 +7,24 @@
 
 using kiro::PlainListReader;
 
+namespace {
+
+// Keeps every call, so that a test sees what a reading handed over and when.
+class RecordingSink final : public PlainListReader::LineSink {
+public:
+    void start(qsizetype lines) override
+    {
+        starts.append(lines);
+        this->lines.append(QStringList());
+    }
+    void add(QString &&line) override { lines.last().append(std::move(line)); }
+
+    QList<qsizetype> starts;
+    QList<QStringList> lines; // the lines after each start
+};
+
+} // namespace
+
 class TestPlainListReader : public QObject {
     Q_OBJECT
 
@@ -16,6 +34,7 @@ private Q_SLOTS:
     void pieceBoundaries_data();
     void pieceBoundaries();
     void unreadable();
+    void startsOverAsWindows1252();
 
 private:
     QString write(const QByteArray &bytes);
@@ -77,6 +96,12 @@ void TestPlainListReader::lines()
     const std::optional<QStringList> read = PlainListReader::read(path);
     QVERIFY(read.has_value());
     QCOMPARE(*read, expected);
+    // The count that a sink makes room by is the number of lines that follow.
+    RecordingSink sink;
+    QVERIFY(PlainListReader::read(path, sink));
+    QVERIFY(!sink.starts.isEmpty());
+    QCOMPARE(sink.starts.first(), expected.size());
+    QCOMPARE(sink.lines.last(), expected);
 }
 
 void TestPlainListReader::pieceBoundaries_data()
@@ -124,6 +149,31 @@ void TestPlainListReader::unreadable()
     if (QFile(locked).open(QIODevice::ReadOnly))
         QSKIP("running with permission to read every file");
     QVERIFY(!PlainListReader::read(locked).has_value());
+}
+
+// A file that is valid UTF-8 up to its last line, a piece after the start: the sink is
+// told to start over with the same count and then gets every line as Windows-1252.
+void TestPlainListReader::startsOverAsWindows1252()
+{
+    QByteArray bytes = "/m/M\xC3\xBCsik.mp3\r\n";
+    QStringList expected{QString::fromUtf8("/m/MÃ¼sik.mp3")};
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray line = "/m/" + QByteArray::number(i) + ".mp3";
+        bytes += line + "\r\n";
+        expected.append(QString::fromLatin1(line));
+    }
+    bytes += "/m/\xFC.mp3";
+    expected.append(QString::fromUtf8("/m/ü.mp3"));
+    QVERIFY(bytes.size() > 1 << 20);
+
+    RecordingSink fromMemory;
+    PlainListReader::parse(bytes, fromMemory);
+    RecordingSink fromFile;
+    QVERIFY(PlainListReader::read(write(bytes), fromFile));
+    for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
+        QCOMPARE(sink->starts, (QList<qsizetype>{expected.size(), expected.size()}));
+        QCOMPARE(sink->lines.last(), expected);
+    }
 }
 
 QTEST_MAIN(TestPlainListReader)

@@ -156,6 +156,10 @@ void TestProcessKV::files_data()
     QTest::newRow("plain list in Windows-1252")
         << QByteArray("/z/M\xFCsik.mp3!") << none << QStringList{QString::fromUtf8("/z/Müsik.mp3")} << 0
         << true << "" << "";
+    QTest::newRow("plain list that turns out Windows-1252 on its last line")
+        << QByteArray("/z/M\xC3\xBCsik.mp3!/z/a.mp3!/z/\xFC.mp3") << ab
+        << (ab + QStringList{QString::fromUtf8("/z/MÃ¼sik.mp3"), "/z/a.mp3", QString::fromUtf8("/z/ü.mp3")}) << 0
+        << true << "" << "";
     QTest::newRow("plain list whose lines hold =")
         << QByteArray("/z/a=b.mp3!/z/c=d.mp3!") << none << QStringList{"/z/a=b.mp3", "/z/c=d.mp3"} << 0
         << true << "" << "";
