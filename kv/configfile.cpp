@@ -27,43 +27,79 @@ void checkRoom(std::size_t stored)
         throw Error(Error::SubscriptOutOfRange);
 }
 
-// A file's lines, found on the bytes: CR, LF and "=" are single bytes in both
-// Windows-1252 and UTF-8. A line ends at CR, CR LF, or (with lfEndsLine) LF; empty
-// lines are skipped; the rest are split at their first "=".
-std::vector<SlotTable::Line> parseFileLines(QByteArrayView bytes, qsizetype start, bool lfEndsLine)
+// A file's lines, found on its bytes as they come in: CR, LF and "=" are single bytes
+// in both Windows-1252 and UTF-8. A line ends at CR, CR LF, or (with lfEndsLine) LF;
+// empty lines are skipped; the rest are split at their first "=". A file that is no
+// table fails at its first line, whatever follows.
+class LineParser
 {
-    std::vector<SlotTable::Line> lines;
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    const auto breaks = std::size_t(std::count(data + start, data + size, '\r'))
-        + (lfEndsLine ? std::size_t(std::count(data + start, data + size, '\n')) : 0);
-    lines.reserve(std::min(breaks + 1, std::size_t(SlotTable::kSlotCount)));
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\r' && !(lfEndsLine && data[end] == '\n')) {
-            const void *cr = std::memchr(data + end, '\r', std::size_t(size - end));
-            const qsizetype crAt = cr ? static_cast<const char *>(cr) - data : size;
-            if (!lfEndsLine) {
-                end = crAt;
-                break;
-            }
-            const void *lf = std::memchr(data + end, '\n', std::size_t(crAt - end));
-            end = lf ? static_cast<const char *>(lf) - data : crAt;
-        }
-        if (end > start) {
-            const void *eq = std::memchr(data + start, '=', std::size_t(end - start));
-            if (!eq)
-                throw Error(Error::InvalidArgument);
-            checkRoom(lines.size());
-            const qsizetype nameLength = static_cast<const char *>(eq) - (data + start);
-            lines.push_back(SlotTable::Line{start, nameLength, end - start - nameLength - 1});
-        }
-        start = end + 1;
-        if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
-            ++start;
+public:
+    // skipMark: a UTF-8 byte-order mark at the start is no part of the first line.
+    LineParser(bool lfEndsLine, bool skipMark)
+        : m_lfEndsLine(lfEndsLine)
+        , m_skipMark(skipMark)
+    {
     }
-    return lines;
-}
+
+    // Takes the lines that end within `bytes`, the file so far, and with `complete`
+    // (the whole file) the last line too. Throws 5 for a non-empty line without "=",
+    // 9 for more than 65536 stored lines.
+    void parse(QByteArrayView bytes, bool complete)
+    {
+        const char *data = bytes.data();
+        const qsizetype size = bytes.size();
+        if (m_next < 0) {
+            if (size < 3 && !complete)
+                return;
+            m_start = m_skipMark && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            m_next = m_start;
+        }
+        const auto find = [data, size](qsizetype from, char c) {
+            const void *at = from < size ? std::memchr(data + from, c, std::size_t(size - from)) : nullptr;
+            return at ? qsizetype(static_cast<const char *>(at) - data) : size;
+        };
+        // The next CR and LF, each looked for again only once passed.
+        qsizetype cr = find(m_next, '\r');
+        qsizetype lf = m_lfEndsLine ? find(m_next, '\n') : size;
+        while (m_next < size) {
+            const qsizetype end = std::min(cr, lf);
+            // A line is taken once its end is known, and a CR's once it is known whether
+            // an LF follows it.
+            if (!complete && (end == size || (end + 1 == size && data[end] == '\r')))
+                return;
+            if (end > m_next)
+                store(data, m_next, end);
+            m_next = end + 1;
+            if (end < size && data[end] == '\r' && m_next < size && data[m_next] == '\n')
+                ++m_next;
+            if (cr < m_next)
+                cr = find(m_next, '\r');
+            if (m_lfEndsLine && lf < m_next)
+                lf = find(m_next, '\n');
+        }
+    }
+
+    // Where the first line starts: after the mark, if one was skipped.
+    qsizetype start() const { return m_start; }
+    std::vector<SlotTable::Line> take() { return std::move(m_lines); }
+
+private:
+    void store(const char *data, qsizetype start, qsizetype end)
+    {
+        const void *eq = std::memchr(data + start, '=', std::size_t(end - start));
+        if (!eq)
+            throw Error(Error::InvalidArgument);
+        checkRoom(m_lines.size());
+        const qsizetype nameLength = static_cast<const char *>(eq) - (data + start);
+        m_lines.push_back(SlotTable::Line{start, nameLength, end - start - nameLength - 1});
+    }
+
+    std::vector<SlotTable::Line> m_lines;
+    qsizetype m_next = -1; // -1 until it is known whether the file starts with a mark
+    qsizetype m_start = 0;
+    bool m_lfEndsLine;
+    bool m_skipMark;
+};
 
 // The pieces between CR LF pairs, each split at its first "="; none is skipped.
 std::vector<SlotTable::Pair> parsePieces(QStringView text)
@@ -189,17 +225,18 @@ int ConfigFile::LastIndex() const
 void ConfigFile::ConfigLoad(const QString &FileName)
 {
     DelAll();
-    QByteArray bytes = FileStore::read(FileName);
-    qsizetype start = 0;
-    SlotTable::Encoding encoding = SlotTable::Encoding::Windows1252;
-    if (m_platformText) {
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            start = 3;
-        if (TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(start)))
-            encoding = SlotTable::Encoding::Utf8;
-    }
-    std::vector<SlotTable::Line> lines = parseFileLines(bytes, start, m_platformText);
-    m_table->assign(std::move(bytes), encoding, std::move(lines));
+    // The lines are found on the bytes alone, whatever the encoding, while the file is
+    // read, and the file is checked for UTF-8 only once it parsed: a file that is no
+    // table (a play list of a million lines) fails at its first line without being
+    // held or checked whole.
+    LineParser parser(m_platformText, m_platformText);
+    QByteArray bytes = FileStore::read(FileName, [&parser](QByteArrayView soFar, bool complete) {
+        parser.parse(soFar, complete);
+    });
+    const SlotTable::Encoding encoding = m_platformText && TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(parser.start()))
+        ? SlotTable::Encoding::Utf8
+        : SlotTable::Encoding::Windows1252;
+    m_table->assign(std::move(bytes), encoding, parser.take());
 }
 
 void ConfigFile::ConfigSave(const QString &FileName) const

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -169,9 +170,25 @@ void writeInPlace(const QByteArray &path, const QByteArray &bytes, bool sync)
         throw errorFromErrno(err);
 }
 
+// Reads the rest of the file without keeping it, only for its failure.
+void readThrough(int fd)
+{
+    QByteArray scratch(65536, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, scratch.data(), std::size_t(scratch.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errorFromErrno(errno);
+        }
+        if (n == 0)
+            return;
+    }
+}
+
 } // namespace
 
-QByteArray FileStore::read(const QString &fileName)
+QByteArray FileStore::read(const QString &fileName, const Inspect &inspect)
 {
     const QByteArray path = encodedPath(fileName);
     FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
@@ -187,13 +204,16 @@ QByteArray FileStore::read(const QString &fileName)
     // Read straight into the result, sized from the file and grown if it grows.
     QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 65536, Qt::Uninitialized);
     HugePages::advise(bytes.data(), std::size_t(bytes.size()));
+    // Only a regular file is read through after a refusal: a device may never end.
+    const bool inPieces = inspect && S_ISREG(st.st_mode);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
             bytes.resize(bytes.size() * 2);
             HugePages::advise(bytes.data(), std::size_t(bytes.size()));
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
+        const qsizetype room = bytes.size() - filled;
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, std::size_t(inPieces ? std::min(room, kPieceSize) : room));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -202,8 +222,18 @@ QByteArray FileStore::read(const QString &fileName)
         if (n == 0)
             break;
         filled += n;
+        if (inPieces) {
+            try {
+                inspect(QByteArrayView(bytes.constData(), filled), false);
+            } catch (...) {
+                readThrough(fd.get());
+                throw;
+            }
+        }
     }
     bytes.truncate(filled);
+    if (inspect)
+        inspect(bytes, true);
     return bytes;
 }
 

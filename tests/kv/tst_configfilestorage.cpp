@@ -3,6 +3,7 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
+#include "kv/filestore.h"
 #include "kvtesthelpers.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using kv::ConfigFile;
+using kv::FileStore;
 using kvtest::errorOf;
 using kvtest::kNotFound;
 
@@ -116,6 +118,13 @@ void TestConfigFileStorage::load_data()
     both("65537 lines", numberedLines(65537), 9, -1, "");
     both("65537 lines, the last bare", numberedLines(65536) + "bare", 5, -1, "");
     both("65537 lines with empty ones between", numberedLines(65536) + "\r\n\r\n", 0, 65535, QString());
+    // Files are parsed piece by piece as they are read; the seam must not show.
+    const QByteArray filler(FileStore::kPieceSize - 3, 'x');
+    both("CR LF across the piece seam", "a=" + filler + "\r\nb=2\r\n", 0, 1,
+         QString::fromLatin1("a=" + filler + "\r\nb=2"));
+    both("line across the piece seam", "a=" + filler + "yyyy\r\nb=2", 0, 1,
+         QString::fromLatin1("a=" + filler + "yyyy\r\nb=2"));
+    both("bare line in a later piece", "a=" + filler + "\r\nbare\r\n", 5, -1, "");
 
     QTest::newRow("exact: lone LF belongs to the line") << false << QByteArray("a=1\nb=2\r\n") << 0 << 0
                                                        << "a=1\nb=2";
