@@ -7,7 +7,8 @@
 namespace kiro {
 
 // SettingsStore over QSettings in INI form: $XDG_CONFIG_HOME/Pellworth.ini, every
-// value kept as text so that hand-edited files read the same way.
+// value kept as text so that hand-edited files read the same way. The file is read when
+// the store is built; a change another program makes to it later may go unseen.
 class RealSettingsStore final : public SettingsStore {
 public:
     RealSettingsStore();
