@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+// The private X server's screen; every window the program shows must lie on it.
+const QRect kScreen(0, 0, 1024, 768);
+} // namespace
+
 // Starts the real program on a private X server and looks at it from outside, as a
 // window manager would: by its window title, and by what it leaves in its settings.
 class TestSmoke : public QObject {
@@ -22,6 +27,7 @@ private:
     QString xdotool(const QStringList &arguments, bool *ok = nullptr);
     QString waitForWindow(QProcess &program);
     QString waitForTitle(const QString &window, const QString &title);
+    QRect windowGeometry(const QString &window);
 
     QProcess m_xvfb;
     QString m_display;
@@ -39,7 +45,8 @@ void TestSmoke::initTestCase()
 
     // The server picks a free display and writes its number on the given descriptor.
     m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                        QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(m_xvfb.waitForStarted(10000));
     QElapsedTimer timer;
@@ -105,28 +112,54 @@ QString TestSmoke::waitForTitle(const QString &window, const QString &title)
     return current;
 }
 
+QRect TestSmoke::windowGeometry(const QString &window)
+{
+    // Lines such as "X=202" and "WIDTH=620".
+    QMap<QString, int> values;
+    const QStringList lines = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                  .split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
 void TestSmoke::startsAndExits_data()
 {
     // In the file's content, the media's names and the title, %1 stands for the scratch
-    // folder. A null content creates no file.
+    // folder. A null content creates no file. Settings, unless null, are the program's
+    // Pellworth.ini at start.
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("media");
+    QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("savedShow");
-    QTest::newRow("no file") << QString() << QByteArray() << QStringList() << "Tonvella - 0 files" << "2";
-    QTest::newRow("missing file") << "nothing here.m3u" << QByteArray() << QStringList()
+    QTest::newRow("no file") << QString() << QByteArray() << QStringList() << QByteArray() << "Tonvella - 0 files"
+                             << "2";
+    QTest::newRow("missing file") << "nothing here.m3u" << QByteArray() << QStringList() << QByteArray()
                                   << "Tonvella - 0 files" << "2";
     QTest::newRow("empty list file with spaces in its name")
-        << "my empty list.m3u" << QByteArray("") << QStringList() << "Tonvella - 0 files" << "2";
+        << "my empty list.m3u" << QByteArray("") << QStringList() << QByteArray() << "Tonvella - 0 files" << "2";
     QTest::newRow("list file with entries")
-        << "my list.m3u" << QByteArray("%1/music/one.mp3\r\n%1/music/two.mp3\r\n") << QStringList()
+        << "my list.m3u" << QByteArray("%1/music/one.mp3\r\n%1/music/two.mp3\r\n") << QStringList() << QByteArray()
         << "Tonvella - 1 of 2 (%1/music/one.mp3)" << "2";
     QTest::newRow("search file")
         << "songs.kiro"
         << QByteArray("SearchFile=Yes\r\nSearches=1\r\nSearch1=%1/music\r\nFilter1=*.mp3\r\nShow=1\r\n")
-        << QStringList{"%1/music/b.mp3", "%1/music/a.mp3", "%1/music/c.wav"}
+        << QStringList{"%1/music/b.mp3", "%1/music/a.mp3", "%1/music/c.wav"} << QByteArray()
         << "Tonvella - 1 of 2 (%1/music/a.mp3)" << "1";
+    // Every key damaged, around lines that are no INI, and a section the program must
+    // leave as it is (tests/hardening/tst_damagedsettings.cpp goes through each key).
+    QTest::newRow("damaged settings")
+        << QString() << QByteArray() << QStringList()
+        << QByteArray("\x89PNG\xff\xfe junk\n[Kiro\nFontName=" + QByteArray(100 * 1024, 'x')
+                      + "\nFontSize=1e308\nFontBold=maybe\nFontItalic=nan\nFontStrikethru=\nFontUnderline=-"
+                        "\nColour=-2147483649\nOtherColour=NaN\nBackColour=2000000000\nBackgroundPicture=/dev/zero"
+                        "\nTilePicture=inf\nShow=-1\nSearchPath=\x01\x02\nLeft=-2147483649\nTop=99999999"
+                        "\n[Kiro/RecentSearchLoc]\nRecent%20amount=2000000000\nRecent1=\xff\xfe"
+                        "\n[Elsewhere]\nKept=yes\n")
+        << "Tonvella - 0 files" << "2";
 }
 
 void TestSmoke::startsAndExits()
@@ -134,6 +167,7 @@ void TestSmoke::startsAndExits()
     QFETCH(QString, argument);
     QFETCH(QByteArray, content);
     QFETCH(QStringList, media);
+    QFETCH(QByteArray, settings);
     QFETCH(QString, title);
     QFETCH(QString, savedShow);
 
@@ -147,6 +181,11 @@ void TestSmoke::startsAndExits()
     for (const QString &name : media) {
         QFile file(inScratch(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!settings.isNull()) {
+        QFile ini(scratch.filePath(QStringLiteral("config/Pellworth.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QCOMPARE(ini.write(settings), settings.size());
     }
     QStringList arguments;
     if (!argument.isEmpty()) {
@@ -181,6 +220,9 @@ void TestSmoke::startsAndExits()
     const QString window = waitForWindow(program);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QCOMPARE(waitForTitle(window, inScratch(title)), inScratch(title));
+    const QRect placed = windowGeometry(window);
+    QVERIFY2(!placed.isEmpty() && kScreen.contains(placed),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
 
     // Exit through the File menu; keys reach a window under a bare X server only once
     // it has the focus.
@@ -201,7 +243,9 @@ void TestSmoke::startsAndExits()
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(ini.readAll());
     QVERIFY2(stored.contains(QStringLiteral("[Kiro]")) && stored.contains(QStringLiteral("Show=") + savedShow),
-             qPrintable(stored));
+             qPrintable(stored.left(2000)));
+    if (!settings.isNull())
+        QVERIFY(stored.contains(QStringLiteral("[Elsewhere]\nKept=yes\n")));
 }
 
 QTEST_GUILESS_MAIN(TestSmoke)
