@@ -32,6 +32,18 @@
 using namespace kiro;
 using namespace kiro::test;
 
+#if defined(__SANITIZE_ADDRESS__)
+// QSettings reads "@Variant(...)" values through QDataStream, which in Qt 6.4 reserves
+// room for as many entries as a stored list claims before reading any: a damaged list
+// asks for 64 GB. The system refuses that and Qt carries on; the sanitizer would end the
+// test instead, so it is told to refuse the request the same way. Options given in the
+// environment still apply on top of this one.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 // Every key the program reads. "Recent amount" and the history folders "Recent<n>" are
