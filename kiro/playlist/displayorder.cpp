@@ -284,14 +284,43 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries)
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
 {
     const int n = int(entries.size());
-    std::vector<int> weighted;
+    // Most-significant-first radix order on sixteen encoded bytes at a time, kept beside
+    // the index: the names themselves are read once per round, and only by the groups
+    // that are still tied. No encoded byte is 0, so a key ending in a 0 byte ends its
+    // name, and a tied group with such a key is a group of equal names. The items are
+    // the largest array of a sort and set its peak memory: packed, a million of them
+    // take 20 MB instead of 24, and loading the key's halves unaligned costs nothing
+    // measurable.
+    struct __attribute__((packed, aligned(4))) Item {
+        std::uint64_t high;
+        std::uint64_t low;
+        int index;
+        void setKey(const Key &key)
+        {
+            high = key.high;
+            low = key.low;
+        }
+        bool sameKey(const Item &o) const { return high == o.high && low == o.low; }
+        bool operator<(const Item &o) const
+        {
+            if (high != o.high)
+                return high < o.high;
+            if (low != o.low)
+                return low < o.low;
+            return index < o.index;
+        }
+    };
+    static_assert(sizeof(Item) == 20);
+    // The weighted names go straight into their items, with no list of their indexes
+    // beside them.
+    std::vector<Item> items;
     std::vector<int> collated;
     // The characters that every weighted name starts with decide nothing; keys start
     // after them (cut back to a token boundary), where the names differ.
     QStringView first;
     qsizetype common = 0;
     if (entries.size() >= minimum && weightsUsable()) {
-        weighted.reserve(entries.size());
+        items.reserve(entries.size());
         for (int i = 0; i < n; ++i) {
             // After a sort the entries no longer follow their names through memory.
             if (i + 8 < n)
@@ -301,7 +330,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
                 collated.push_back(i);
                 continue;
             }
-            if (weighted.empty()) {
+            if (items.empty()) {
                 first = d;
                 common = d.size();
             } else {
@@ -311,7 +340,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
                     ++k;
                 common = k;
             }
-            weighted.push_back(i);
+            items.push_back({0, 0, i});
         }
         while (common > 0 && isDigit(first[common - 1]))
             --common;
@@ -320,32 +349,13 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         std::iota(collated.begin(), collated.end(), 0);
     }
 
-    if (!weighted.empty()) {
-        // Most-significant-first radix order on sixteen encoded bytes at a time, kept
-        // beside the index: the names themselves are read once per round, and only by
-        // the groups that are still tied. No encoded byte is 0, so a key ending in a 0
-        // byte ends its name, and a tied group with such a key is a group of equal names.
-        struct Item {
-            Key key;
-            int index;
-            bool operator<(const Item &o) const
-            {
-                if (key.high != o.key.high)
-                    return key.high < o.key.high;
-                if (key.low != o.key.low)
-                    return key.low < o.key.low;
-                return index < o.index;
-            }
-        };
-        std::vector<Item> items;
-        items.reserve(weighted.size());
-        for (size_t k = 0; k < weighted.size(); ++k) {
-            if (k + 16 < weighted.size())
-                __builtin_prefetch(entries[size_t(weighted[k + 16])].Display().data() + common);
-            const int i = weighted[k];
-            items.push_back({weightedKey(entries[size_t(i)].Display().mid(common), 0), i});
+    std::vector<int> weighted;
+    if (!items.empty()) {
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k + 16 < items.size())
+                __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
+            items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
         }
-        std::vector<int>().swap(weighted);
 
         // Round by round: sort every tied range, then give the items of ranges still
         // tied the next sixteen bytes. The keys of a round are computed in one sweep so
@@ -357,6 +367,9 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         std::vector<Range> tied{{0, items.size()}};
         std::vector<Range> next;
         std::vector<std::uint32_t> rekey;
+        // Room for every item at once: only what is used is ever touched, and no growth
+        // holds two copies.
+        rekey.reserve(items.size());
         for (size_t skip = 16; !tied.empty(); skip += 16) {
             next.clear();
             rekey.clear();
@@ -364,9 +377,9 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
                 std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
                 for (size_t g = r.begin; g < r.end;) {
                     size_t h = g + 1;
-                    while (h < r.end && items[h].key == items[g].key)
+                    while (h < r.end && items[h].sameKey(items[g]))
                         ++h;
-                    if (h - g > 1 && (items[g].key.low & 0xff) != 0) {
+                    if (h - g > 1 && (items[g].low & 0xff) != 0) {
                         next.push_back({g, h});
                         for (size_t k = g; k < h; ++k)
                             rekey.push_back(std::uint32_t(k));
@@ -380,10 +393,14 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
                 if (k + 12 < rekey.size())
                     __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
                 Item &item = items[rekey[k]];
-                item.key = weightedKey(entries[size_t(item.index)].Display().mid(common), skip);
+                item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
             }
             tied.swap(next);
         }
+        // Their room is given back before the result takes its own.
+        std::vector<Range>().swap(tied);
+        std::vector<Range>().swap(next);
+        std::vector<std::uint32_t>().swap(rekey);
         weighted.reserve(items.size());
         for (const Item &item : items)
             weighted.push_back(item.index);

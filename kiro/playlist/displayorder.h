@@ -58,7 +58,6 @@ private:
     struct Key {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
-        bool operator==(const Key &) const = default;
     };
     Key weightedKey(QStringView name, size_t skip) const;
 
