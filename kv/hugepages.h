@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -30,6 +31,13 @@ public:
         (void)data;
         (void)size;
 #endif
+    }
+
+    // Advises the room reserved in `array`; call before filling it.
+    template<typename T, typename Allocator>
+    static void advise(std::vector<T, Allocator> &array)
+    {
+        advise(array.data(), array.capacity() * sizeof(T));
     }
 };
 

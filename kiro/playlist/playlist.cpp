@@ -2,6 +2,8 @@
 
 #include "playlist/displayorder.h"
 
+#include "kv/hugepages.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -72,6 +74,14 @@ void PlayList::select(int index)
 void PlayList::setShowMode(int mode)
 {
     m_showMode = (mode >= ShowFileName && mode <= ShowFullPath) ? mode : ShowFolderAndFile;
+}
+
+void PlayListBuilder::reserve(size_t count)
+{
+    m_entries.reserve(count);
+    // A list of a million entries is filled at once: on huge pages that takes a handful
+    // of page faults instead of thousands.
+    kv::HugePages::advise(m_entries);
 }
 
 void PlayListBuilder::append(QString path)
@@ -197,7 +207,10 @@ std::vector<int> PlayList::sortedOrder() const
 void PlayList::reorder(const std::vector<int> &order)
 {
     const size_t n = order.size();
-    std::vector<int> newRow(n);
+    std::vector<int> newRow;
+    newRow.reserve(n);
+    kv::HugePages::advise(newRow);
+    newRow.resize(n);
     for (size_t i = 0; i < n; ++i)
         newRow[size_t(order[i])] = int(i);
 

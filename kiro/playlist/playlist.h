@@ -41,7 +41,7 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
 
     // Room for `count` entries in all, so that appending that many allocates no more.
-    void reserve(size_t count) { m_entries.reserve(count); }
+    void reserve(size_t count);
     // Adds an entry for `path`, without a random mark.
     void append(QString path);
     // Drops every entry added so far; the room stays.
