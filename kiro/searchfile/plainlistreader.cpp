@@ -34,6 +34,12 @@ public:
 
     void feed(QByteArrayView piece)
     {
+        if (m_atStart && m_head.isEmpty() && piece.size() >= 3) {
+            // The usual start: the first piece tells at once whether a mark begins it.
+            m_atStart = false;
+            split(piece.sliced(piece.startsWith(kBom) ? 3 : 0));
+            return;
+        }
         if (m_atStart) {
             // The mark can be split over the first pieces; only complete marks count.
             m_head.append(piece);
