@@ -60,6 +60,7 @@ class PlayList : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit PlayList(QObject *parent = nullptr);
+    ~PlayList() override;
 
     int count() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
@@ -137,6 +138,8 @@ private:
     std::vector<int> sortedOrder() const;
     void reorder(const std::vector<int> &order);
     void setSelected(int index, bool force = false);
+    // Empties the list's storage and gives its memory back; no signal.
+    void releaseEntries() noexcept;
 
     std::vector<PlayListEntry> m_entries;
     int m_selected = -1;

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void removeAt_data();
     void removeAt();
     void clearEmptiesEverything();
+    void clearingALongListKeepsPathsHeldElsewhere();
     void marksAndSelectionUnderRandomEdits();
 
     void sortOrder_data();
@@ -236,6 +237,31 @@ void TestPlayList::clearEmptiesEverything()
     QCOMPARE(selection.at(0).at(0).toInt(), -1);
     list.appendPaths({"/c"});
     QCOMPARE(list.SelectedEntry(), 0);
+}
+
+// A long list lets go of its paths in the order they lie in memory rather than in list
+// order; paths that are still held elsewhere, and empty ones, must come through whole.
+void TestPlayList::clearingALongListKeepsPathsHeldElsewhere()
+{
+    // Paths of one length lie together even under the sanitizers' allocator.
+    QStringList paths;
+    for (int i = 0; i < 70000; ++i)
+        paths.append(QStringLiteral("/m/%1.mp3").arg((i * 7919) % 70000, 6, 10, QLatin1Char('0')));
+    paths[5] = QString();
+    PlayList list;
+    list.appendPaths(paths);
+    list.sort();
+    const QList<QString> held{list.Path(0), list.Path(34999), list.Path(69999)};
+    QList<QString> heldCopies;
+    for (const QString &path : held)
+        heldCopies.append(QString(path.constData(), path.size()));
+    paths = QStringList();
+
+    list.clear();
+    QVERIFY(list.isEmpty());
+    // Read here rather than in Qt, so that the sanitizers see every character.
+    for (qsizetype k = 0; k < held.size(); ++k)
+        QVERIFY(std::equal(held[k].cbegin(), held[k].cend(), heldCopies[k].cbegin(), heldCopies[k].cend()));
 }
 
 // Random edits checked against a plain model: the unmarked count behind CanRnd, marks
