@@ -139,6 +139,18 @@ int childMain(int argc, char **argv)
     return 0;
 }
 
+// Has a child started as root give up root's privileges for those of `user` before it
+// saves, or end with kNotPrepared when it cannot.
+std::function<void()> becomeUser(const passwd &user)
+{
+    const uid_t uid = user.pw_uid;
+    const gid_t gid = user.pw_gid;
+    return [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(kNotPrepared);
+    };
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -360,12 +372,7 @@ void TestSaveFaults::writableFileInLockedFolder()
 
     std::function<void()> prepare = [] {};
     if (root) {
-        const uid_t uid = nobody->pw_uid;
-        const gid_t gid = nobody->pw_gid;
-        prepare = [uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(kNotPrepared);
-        };
+        prepare = becomeUser(*nobody);
     } else {
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         QFile probe(folder + QStringLiteral("/probe"));
@@ -443,12 +450,7 @@ void TestSaveFaults::readOnlyFileKept()
 
     std::function<void()> prepare = [] {};
     if (root) {
-        const uid_t uid = nobody->pw_uid;
-        const gid_t gid = nobody->pw_gid;
-        prepare = [uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(kNotPrepared);
-        };
+        prepare = becomeUser(*nobody);
     }
     const QJsonObject result = runChild(kind, target, prepare);
     if (result.value(QStringLiteral("notPrepared")).toBool())
