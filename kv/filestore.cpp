@@ -2,7 +2,7 @@
 
 #include "common/fileerror.h"
 #include "kv/error.h"
-#include "kv/hugepages.h"
+#include "common/hugepages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -203,14 +203,14 @@ QByteArray FileStore::read(const QString &fileName, const Inspect &inspect)
 
     // Read straight into the result, sized from the file and grown if it grows.
     QByteArray bytes(S_ISREG(st.st_mode) ? qsizetype(st.st_size) + 1 : 65536, Qt::Uninitialized);
-    HugePages::advise(bytes.data(), std::size_t(bytes.size()));
+    tonvella::HugePages::advise(bytes.data(), std::size_t(bytes.size()));
     // Only a regular file is read through after a refusal: a device may never end.
     const bool inPieces = inspect && S_ISREG(st.st_mode);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
             bytes.resize(bytes.size() * 2);
-            HugePages::advise(bytes.data(), std::size_t(bytes.size()));
+            tonvella::HugePages::advise(bytes.data(), std::size_t(bytes.size()));
         }
         const qsizetype room = bytes.size() - filled;
         const ssize_t n = ::read(fd.get(), bytes.data() + filled, std::size_t(inPieces ? std::min(room, kPieceSize) : room));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kv/hugepages.h"
+#include "common/hugepages.h"
 
 #include <QString>
 #include <QStringView>
@@ -68,7 +68,7 @@ private:
     void rehash(std::size_t capacity);
 
     const SlotTextReader &m_reader;
-    std::vector<Group, HugePageAllocator<Group>> m_groups;
+    std::vector<Group, tonvella::HugePageAllocator<Group>> m_groups;
     std::size_t m_full = 0;
     std::size_t m_used = 0; // full and emptied groups
     mutable QString m_scratch;

@@ -4,7 +4,7 @@
 
 #include <QCollatorSortKey>
 
-#include "kv/hugepages.h"
+#include "common/hugepages.h"
 
 #include <algorithm>
 #include <numeric>
@@ -326,7 +326,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         // The arrays of a sort are as long as the list and filled at once: on huge pages
         // a million entries take a handful of page faults instead of thousands, a good
         // part of a sort's time.
-        kv::HugePages::advise(items);
+        tonvella::HugePages::advise(items);
         for (int i = 0; i < n; ++i) {
             // After a sort the entries no longer follow their names through memory.
             if (i + 8 < n)
@@ -376,7 +376,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         // Room for every item at once: only what is used is ever touched, and no growth
         // holds two copies.
         rekey.reserve(items.size());
-        kv::HugePages::advise(rekey);
+        tonvella::HugePages::advise(rekey);
         for (size_t skip = 16; !tied.empty(); skip += 16) {
             next.clear();
             rekey.clear();
@@ -409,7 +409,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
         std::vector<Range>().swap(next);
         std::vector<std::uint32_t>().swap(rekey);
         weighted.reserve(items.size());
-        kv::HugePages::advise(weighted);
+        tonvella::HugePages::advise(weighted);
         for (const Item &item : items)
             weighted.push_back(item.index);
     }
@@ -463,7 +463,7 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
     };
     std::vector<int> order;
     order.reserve(entries.size());
-    kv::HugePages::advise(order);
+    tonvella::HugePages::advise(order);
     if (collated.size() * 32 < weighted.size()) {
         // Few names need the collator: place each by binary search instead of
         // comparing along the whole weighted run.

@@ -2,7 +2,7 @@
 
 #include "playlist/displayorder.h"
 
-#include "kv/hugepages.h"
+#include "common/hugepages.h"
 
 #include <QLocale>
 
@@ -152,7 +152,7 @@ void PlayListBuilder::reserve(size_t count)
     m_entries.reserve(count);
     // A list of a million entries is filled at once: on huge pages that takes a handful
     // of page faults instead of thousands.
-    kv::HugePages::advise(m_entries);
+    tonvella::HugePages::advise(m_entries);
 }
 
 void PlayListBuilder::append(QString path)
@@ -280,7 +280,7 @@ void PlayList::reorder(const std::vector<int> &order)
     const size_t n = order.size();
     std::vector<int> newRow;
     newRow.reserve(n);
-    kv::HugePages::advise(newRow);
+    tonvella::HugePages::advise(newRow);
     newRow.resize(n);
     for (size_t i = 0; i < n; ++i)
         newRow[size_t(order[i])] = int(i);

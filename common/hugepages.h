@@ -1,5 +1,7 @@
 #pragma once
 
+// Header-only and shared by kv and the player, which fill arrays of many megabytes at once.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +10,7 @@
 
 #include <sys/mman.h>
 
-namespace kv {
+namespace tonvella {
 
 // Large arrays that are filled at once (a loaded file, the index of a full table) are
 // asked to use huge pages where the system offers them on request: filling a few
@@ -83,4 +85,4 @@ public:
     }
 };
 
-} // namespace kv
+} // namespace tonvella
