@@ -151,6 +151,13 @@ std::function<void()> becomeUser(const passwd &user)
     };
 }
 
+// Puts the old list in place that a failed save must leave as it was.
+bool writeOldContent(const QString &target)
+{
+    QFile old(target);
+    return old.open(QIODevice::WriteOnly) && old.write(kOldContent) == kOldContent.size();
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -243,11 +250,7 @@ void TestSaveFaults::diskFullPartWay()
     QFETCH(QString, kind);
     QFETCH(bool, full);
     const QString target = m_dir->filePath(QStringLiteral("saved.") + kind);
-    {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(kOldContent), kOldContent.size());
-    }
+    QVERIFY(writeOldContent(target));
 
     const QJsonObject result = runChild(kind, target, full ? kFullAfter : kRoomEnough);
     QVERIFY2(!result.isEmpty(), "the child save did not report");
@@ -312,11 +315,7 @@ void TestSaveFaults::longestFileNameSaves()
     QFETCH(QString, kind);
     const QString name = QString(255 - 1 - kind.size(), QLatin1Char('n')) + QLatin1Char('.') + kind;
     const QString target = m_dir->filePath(name);
-    {
-        QFile old(target);
-        QVERIFY2(old.open(QIODevice::WriteOnly), "the file system takes no 255-byte names");
-        QCOMPARE(old.write(kOldContent), kOldContent.size());
-    }
+    QVERIFY2(writeOldContent(target), "the file system takes no 255-byte names");
 
     const QJsonObject result = kind == QLatin1String("kv") ? saveKv(target)
                                                           : saveList(target, kind == QLatin1String("tsv") ? 3 : 1);
@@ -358,10 +357,7 @@ void TestSaveFaults::writableFileInLockedFolder()
     const QString target = folder + QStringLiteral("/saved.") + kind;
     const QByteArray targetPath = QFile::encodeName(target);
     if (exists) {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(kOldContent), kOldContent.size());
-        old.close();
+        QVERIFY(writeOldContent(target));
         QVERIFY(::chmod(targetPath.constData(), 0644) == 0);
         if (root)
             QVERIFY(::chown(targetPath.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
@@ -440,11 +436,7 @@ void TestSaveFaults::readOnlyFileKept()
     QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
     const QString target = folder + QStringLiteral("/kept.") + kind;
-    {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(kOldContent), kOldContent.size());
-    }
+    QVERIFY(writeOldContent(target));
     // As root the file stays root's and nobody saves; anyone else saves over a 0444 file.
     QVERIFY(::chmod(QFile::encodeName(target).constData(), root ? 0644 : 0444) == 0);
 
