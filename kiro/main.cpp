@@ -1,3 +1,4 @@
+#include "mainwindow/commandline.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/realoutside.h"
 
@@ -5,6 +6,10 @@
 
 int main(int argc, char **argv)
 {
+    // Help and version are answered before the application object exists: they need no
+    // display and should come back at once.
+    if (kiro::answerCommandLine(argc, argv, stdout))
+        return 0;
     QApplication app(argc, argv);
 
     kiro::RealOutside outside;
