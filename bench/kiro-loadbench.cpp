@@ -12,8 +12,8 @@
 // The times cover the window's work after it was built; the process as a whole is what
 // bench/kiro-loadbench-compare measures.
 
-#include "mainwindow/frmmain.h"
-#include "mainwindow/realoutside.h"
+#include "windows/mainwindow/frmmain.h"
+#include "app/realoutside.h"
 
 #include <QAction>
 #include <QApplication>

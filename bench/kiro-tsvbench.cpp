@@ -6,17 +6,17 @@
 // probe, several files at a time. Prints "<entries> entries in <ms> ms", the time from
 // start to the written file. Exit status 1 when the list cannot be read or the save fails.
 
-#include "listfiles/listfileformat.h"
-#include "listfiles/savelistcommand.h"
-#include "outside/busypointer.h"
-#include "outside/durationprobe.h"
-#include "outside/filedialog.h"
-#include "outside/gstdurationprobe.h"
-#include "outside/mediaplayer.h"
-#include "outside/messageboxes.h"
-#include "playback/playback.h"
-#include "playlist/playlist.h"
-#include "searchfile/plainlistreader.h"
+#include "logic/listfiles/listfileformat.h"
+#include "logic/listfiles/savelistcommand.h"
+#include "interfaces/busypointer.h"
+#include "interfaces/durationprobe.h"
+#include "interfaces/filedialog.h"
+#include "outside/listfiles/gstdurationprobe.h"
+#include "interfaces/mediaplayer.h"
+#include "interfaces/messageboxes.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
+#include "logic/searchfile/plainlistreader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 #include "fuzzinput.h"
 #include "fuzzreference.h"
 
-#include "playlist/displayorder.h"
-#include "playlist/playlist.h"
+#include "logic/playlist/displayorder.h"
+#include "logic/playlist/playlist.h"
 
 #include <QLocale>
 

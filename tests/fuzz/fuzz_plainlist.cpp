@@ -4,7 +4,7 @@
 #include "fuzzfile.h"
 #include "fuzzreference.h"
 
-#include "searchfile/plainlistreader.h"
+#include "logic/searchfile/plainlistreader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,11 +5,11 @@
 #include "fuzzfile.h"
 #include "fuzzreference.h"
 
-#include "outside/busypointer.h"
-#include "playlist/playlist.h"
-#include "search/searchstate.h"
-#include "searchfile/processkv.h"
-#include "searchfile/wholenumber.h"
+#include "interfaces/busypointer.h"
+#include "logic/playlist/playlist.h"
+#include "logic/search/searchstate.h"
+#include "logic/searchfile/processkv.h"
+#include "logic/searchfile/wholenumber.h"
 
 #include "kv/configfile.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../kiro/fakes/silentwav.h"
-#include "outside/gstplaybinengine.h"
-#include "outside/wmp.h"
-#include "playback/playback.h"
-#include "playlist/playlist.h"
+#include "fakes/silentwav.h"
+#include "outside/player/gstplaybinengine.h"
+#include "outside/player/wmp.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
 
 #include <QStringList>
 

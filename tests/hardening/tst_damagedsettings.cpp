@@ -6,13 +6,13 @@
 // history; and closing must leave a file in which what the program wrote is sane and
 // every other value is as it was.
 
-#include "appearance/fontdialog.h"
-#include "appearance/frmbc.h"
-#include "appearance/listlook.h"
-#include "mainwindow/frmmain.h"
-#include "mainwindow/mainwindowrig.h"
-#include "mainwindow/realoutside.h"
-#include "search/frmopts.h"
+#include "windows/appearance/fontdialog.h"
+#include "windows/appearance/frmbc.h"
+#include "windows/appearance/listlook.h"
+#include "windows/mainwindow/frmmain.h"
+#include "windows/mainwindow/mainwindowrig.h"
+#include "app/realoutside.h"
+#include "windows/search/frmopts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

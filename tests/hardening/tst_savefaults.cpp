@@ -4,17 +4,17 @@
 // Saves into a folder that refuses new files: as root the child gives up its privileges
 // to save as nobody into a folder of root's, since permission bits do not stop root.
 
-#include "../kiro/fakes/fakebusypointer.h"
-#include "../kiro/fakes/fakedurationprobe.h"
-#include "../kiro/fakes/fakefiledialog.h"
-#include "../kiro/fakes/fakemediaplayer.h"
-#include "../kiro/fakes/recordingplaybackview.h"
-#include "../kiro/mainwindow/recordingmessageboxes.h"
+#include "fakes/fakebusypointer.h"
+#include "fakes/fakedurationprobe.h"
+#include "fakes/fakefiledialog.h"
+#include "fakes/fakemediaplayer.h"
+#include "fakes/recordingplaybackview.h"
+#include "fakes/recordingmessageboxes.h"
 #include "kv/configfile.h"
 #include "kv/error.h"
-#include "listfiles/savelistcommand.h"
-#include "playback/playback.h"
-#include "playlist/playlist.h"
+#include "logic/listfiles/savelistcommand.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
 
 #include <QCoreApplication>
 #include <QDir>

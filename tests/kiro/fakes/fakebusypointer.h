@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/busypointer.h"
+#include "interfaces/busypointer.h"
 
 namespace kiro::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/documentlauncher.h"
+#include "interfaces/documentlauncher.h"
 
 #include <QList>
 #include <QPointer>

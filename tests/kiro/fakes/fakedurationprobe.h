@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/durationprobe.h"
+#include "interfaces/durationprobe.h"
 
 #include <QHash>
 #include <QList>

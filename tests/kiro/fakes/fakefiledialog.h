@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/filedialog.h"
+#include "interfaces/filedialog.h"
 
 #include <QList>
 #include <QString>

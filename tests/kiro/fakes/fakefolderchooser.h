@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/folderchooser.h"
+#include "interfaces/folderchooser.h"
 
 #include <QList>
 #include <QPointer>

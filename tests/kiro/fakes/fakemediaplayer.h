@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/mediaplayer.h"
+#include "interfaces/mediaplayer.h"
 
 #include <QHash>
 #include <QSet>

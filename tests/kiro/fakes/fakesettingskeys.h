@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/fakesettingsstore.h"
-#include "search/settingskeys.h"
+#include "interfaces/settingskeys.h"
 
 namespace kiro::test {
 

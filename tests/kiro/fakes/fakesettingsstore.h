@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/settingsstore.h"
+#include "interfaces/settingsstore.h"
 
 #include <QMap>
 #include <QPair>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/playback.h"
+#include "logic/playback/playback.h"
 
 #include <QList>
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "windows/mainwindow/frmmain.h"
+#include "outside/listfiles/gstdurationprobe.h"
+#include "outside/player/gstplaybinengine.h"
+#include "outside/desktop/realbusypointer.h"
+#include "outside/desktop/realdocumentlauncher.h"
+#include "outside/desktop/realfiledialog.h"
+#include "outside/desktop/realfolderchooser.h"
+#include "outside/desktop/realmessageboxes.h"
+#include "outside/desktop/realquellin.h"
+#include "outside/listfiles/realsaveprogress.h"
+#include "outside/settings/realsettingsstore.h"
+#include "outside/player/wmp.h"
+#include "outside/settings/realsettingskeys.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace kiro {
+
+// The real outside world of the main window, in one place for the program and for the
+// benchmarks that build the window as the program does. Nothing here starts GStreamer:
+// the player and the probe do that on first use. Must outlive the window built from it.
+struct RealOutside {
+    RealSettingsStore settings;
+    RealQuellin quellin;
+    RealMessageBoxes messages;
+    RealDocumentLauncher launcher;
+    RealFileDialog fileDialog;
+    RealBusyPointer pointer;
+    RealFolderChooser folderChooser;
+    RealSettingsKeys settingsKeys;
+    GstDurationProbe probe;
+    RealSaveProgress saveProgress;
+    WMP player{std::make_unique<GstPlaybinEngine>()};
+
+    // The window's context over these objects; the window takes the player's widget over.
+    MainWindowContext context(const QStringList &arguments, bool remoteControl)
+    {
+        return MainWindowContext{player, player.widget(), quellin, settings, messages,
+                                 launcher, fileDialog, pointer, folderChooser, probe,
+                                 saveProgress, settingsKeys,
+                                 QCoreApplication::applicationDirPath(), arguments,
+                                 remoteControl};
+    }
+
+    // Lets the boxes, the file dialog and the progress dialog belong to the window once
+    // it exists. The folder chooser is told its owner by each caller.
+    void adopt(QWidget *window)
+    {
+        messages.setParent(window);
+        fileDialog.setOwner(window);
+        saveProgress.setOwner(window);
+    }
+};
+
+} // namespace kiro

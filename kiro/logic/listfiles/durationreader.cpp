@@ -1,0 +1,97 @@
+#include "logic/listfiles/durationreader.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace kiro {
+
+DurationReader::DurationReader(DurationProbe &probe, SaveProgress &progress)
+    : m_probe(probe)
+    , m_progress(progress)
+{
+}
+
+DurationReader::Outcome DurationReader::read(const QStringList &paths)
+{
+    const int total = int(paths.size());
+    std::vector<DurationProbe::Result> results(static_cast<size_t>(total));
+    std::vector<char> probed(static_cast<size_t>(total), 0);
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+
+    m_progress.start(total);
+    // Progress and the end of the work reach this thread as queued calls on `context`;
+    // whatever is still queued when it goes is dropped with it.
+    QObject context;
+    QEventLoop loop;
+    int done = 0;
+    int running = std::clamp(m_probe.parallelism(), 1, std::max(total, 1));
+    const int workers = running;
+    const bool withEvents = QCoreApplication::instance() != nullptr;
+
+    auto work = [&] {
+        for (;;) {
+            if (stop.load())
+                break;
+            const int index = next.fetch_add(1);
+            if (index >= total)
+                break;
+            DurationProbe::Result result;
+            try {
+                result = m_probe.probe(paths.at(index));
+            } catch (...) {
+                result.ok = false;
+                result.errorNumber = DurationProbe::MediaFailure;
+                result.description = QStringLiteral("The duration could not be read (") + paths.at(index)
+                    + QLatin1Char(')');
+            }
+            if (!result.ok)
+                stop.store(true);
+            results[size_t(index)] = std::move(result);
+            probed[size_t(index)] = 1;
+            if (withEvents)
+                QMetaObject::invokeMethod(&context, [&] { m_progress.setDone(++done); }, Qt::QueuedConnection);
+        }
+        if (withEvents) {
+            QMetaObject::invokeMethod(&context, [&] {
+                if (--running == 0)
+                    loop.quit();
+            }, Qt::QueuedConnection);
+        }
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(workers));
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+    if (withEvents && total > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    for (std::thread &thread : threads)
+        thread.join();
+    m_progress.finish();
+
+    Outcome outcome;
+    // Every position before a failed one was taken before it, so all of them have run.
+    for (int index = 0; index < total; ++index) {
+        if (!probed[size_t(index)])
+            break;
+        if (!results[size_t(index)].ok) {
+            outcome.failedIndex = index;
+            outcome.failure = results[size_t(index)];
+            return outcome;
+        }
+    }
+    outcome.seconds.reserve(total);
+    for (const DurationProbe::Result &result : results)
+        outcome.seconds.append(result.seconds);
+    return outcome;
+}
+
+} // namespace kiro

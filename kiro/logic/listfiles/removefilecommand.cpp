@@ -1,0 +1,27 @@
+#include "logic/listfiles/removefilecommand.h"
+
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
+
+namespace kiro {
+
+RemoveFileCommand::RemoveFileCommand(PlayList &list, Playback &playback, std::function<void()> checkMenus)
+    : m_list(list)
+    , m_playback(playback)
+    , m_checkMenus(std::move(checkMenus))
+{
+}
+
+void RemoveFileCommand::run()
+{
+    // The list has at most one selected entry; removing it directly also covers the last
+    // position, which a walk that re-examines the removed position would run past.
+    const int selected = m_list.SelectedEntry();
+    if (selected >= 0)
+        m_list.removeAt(selected);
+    m_playback.StopPlaying();
+    if (m_checkMenus)
+        m_checkMenus();
+}
+
+} // namespace kiro

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "interfaces/mediaplayer.h"
+
+#include <QObject>
+#include <functional>
+#include <random>
+
+namespace kiro {
+
+class PlayList;
+
+// What the sequencing writes into the windows. frmMain implements it (menus, toolbar,
+// compact window); tests record the calls.
+class PlaybackView {
+public:
+    virtual ~PlaybackView() = default;
+    // StartPlaying: Play commands disabled, Stop enabled; compact window: Start Player
+    // disabled, Stop Player, Play, Pause and Stop enabled.
+    virtual void showPlaying() = 0;
+    // StopPlaying: the opposite, and the compact window's label emptied.
+    virtual void showStopped() = 0;
+    // Brings commands, title bar, icon and compact label into line (CheckMenus).
+    virtual void CheckMenus() = 0;
+    // Repeat and Random toggles, read at the moments the sequencing needs them.
+    virtual bool repeatPressed() const = 0;
+    virtual bool randomPressed() const = 0;
+};
+
+// Playback sequencing: what plays, and what comes next at the end of a file.
+// Lives on the GUI thread; connect MediaPlayer::playStateChanged to onPlayStateChanged.
+class Playback : public QObject {
+    Q_OBJECT
+public:
+    // The three references must outlive this object.
+    Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, QObject *parent = nullptr);
+
+    // Plays the selected entry; with Random pressed and noRnd false a random entry is
+    // picked (marked or not), selected and marked first. Shows the playing state, hands
+    // the path to the player and sets its tooltip to "Playing: " and the path.
+    // Does nothing on an empty list.
+    void StartPlaying(bool noRnd);
+    // Shows the stopped state, unloads the player, empties its tooltip, clears every
+    // random mark, switches the player's stop option on and resets the failure count.
+    void StopPlaying();
+    // True when at least one entry has no random mark (false for an empty list).
+    bool CanRnd() const;
+
+    // Moves on as the end of the loaded file does under the current Repeat and Random
+    // state, without counting a failure: Repeat starts the selected entry again (a random
+    // pick with Random pressed too); otherwise the next entry in list order plays, or
+    // nothing when the selected entry is the last; with Random alone an unmarked entry is
+    // picked, marked and played, or StopPlaying runs when every entry is marked. Then
+    // CheckMenus, except after Repeat. Only CheckMenus runs on an empty list.
+    void advance();
+
+    // The state of the loaded file as the sequencing last saw it: Loading from the moment
+    // a file is handed to the player (which starts it at once) until the player reports
+    // a state, then each state it reports; Stopped after StopPlaying, and while a
+    // finished file stays loaded.
+    PlayState playState() const { return m_playState; }
+
+    // Double click on the list: plays the selected entry (no random pick, no mark), then
+    // CheckMenus. Does nothing on an empty list.
+    void onDoubleClick();
+
+    // Replaces the random source (tests); it must return values in [0, 1). An empty
+    // function restores the clock-seeded generator.
+    void setRandomSource(std::function<double()> next);
+
+    // Files that failed to play one after another since the last file that played to
+    // its end, or since the last StopPlaying.
+    int failuresInARow() const { return m_failuresInARow; }
+
+    // The text shown in the player's status line when playback stops because `failures`
+    // files in a row could not be played from a list of `entries` entries.
+    static QString failureStopMessage(int failures, int entries);
+
+Q_SIGNALS:
+    // playState() or the loaded file may have changed. It can arrive in the middle of an
+    // operation (a stop report is followed by the next file): read the state once control
+    // is back in the event loop.
+    void stateChanged();
+
+public Q_SLOTS:
+    // The player's play-state notification: Repeat, next entry, random pick or stop at
+    // the end of a file; CheckMenus for any other state. Never throws.
+    void onPlayStateChanged(int previous, int current);
+
+private:
+    void reseed();
+    int pickPosition();
+    void playSelected();
+
+    PlayList &m_list;
+    MediaPlayer &m_player;
+    PlaybackView &m_view;
+    std::mt19937_64 m_engine;
+    std::function<double()> m_random;
+    int m_failuresInARow = 0;
+    PlayState m_playState = PlayState::Stopped;
+};
+
+} // namespace kiro

@@ -1,0 +1,140 @@
+#include "logic/playback/playercommands.h"
+
+#include "interfaces/mediaplayer.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
+
+#include <cmath>
+
+namespace kiro {
+
+PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player,
+                               PlaybackView &view, QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_playback(playback)
+    , m_player(player)
+    , m_view(view)
+{
+    connect(&m_playback, &Playback::stateChanged, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::rowsInserted, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::rowsRemoved, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::modelReset, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::layoutChanged, this, &PlayerCommands::changed);
+    // A change of display mode re-derives the names: the title follows.
+    connect(&m_list, &PlayList::dataChanged, this, &PlayerCommands::changed);
+}
+
+bool PlayerCommands::loaded() const
+{
+    return !m_player.fileName().isEmpty();
+}
+
+void PlayerCommands::Play()
+{
+    if (loaded())
+        m_player.play();
+    else
+        m_playback.StartPlaying(false);
+    Q_EMIT changed();
+}
+
+void PlayerCommands::Pause()
+{
+    if (loaded())
+        m_player.pause();
+    Q_EMIT changed();
+}
+
+void PlayerCommands::PlayPause()
+{
+    if (status().playing == PlayerStatus::Playing::Playing)
+        Pause();
+    else
+        Play();
+}
+
+void PlayerCommands::Stop()
+{
+    if (loaded())
+        m_playback.StopPlaying();
+    Q_EMIT changed();
+}
+
+void PlayerCommands::Next()
+{
+    if (loaded())
+        m_playback.advance();
+    Q_EMIT changed();
+}
+
+void PlayerCommands::Previous()
+{
+    const int selected = m_list.SelectedEntry();
+    if (selected > 0) {
+        m_list.select(selected - 1);
+        m_playback.StartPlaying(true);
+        m_view.CheckMenus();
+    }
+    Q_EMIT changed();
+}
+
+void PlayerCommands::notifyChanged()
+{
+    Q_EMIT changed();
+}
+
+qint64 PlayerCommands::lengthUs(const QString &path, PlayState state) const
+{
+    if (path != m_lengthPath) {
+        m_lengthPath = path;
+        m_lengthUs = -1;
+        m_lengthAsked = false;
+    }
+    // Before the file settles the player would wait for it to open; after its end it
+    // has nothing to tell.
+    const bool settled = state == PlayState::Playing || state == PlayState::Paused;
+    if (!m_lengthAsked && !path.isEmpty() && settled) {
+        m_lengthAsked = true;
+        const double seconds = m_player.duration();
+        if (seconds > 0 && std::isfinite(seconds))
+            m_lengthUs = qint64(std::llround(seconds * 1e6));
+    }
+    return m_lengthUs;
+}
+
+PlayerStatus PlayerCommands::status() const
+{
+    PlayerStatus s;
+    s.path = m_player.fileName();
+    const bool isLoaded = !s.path.isEmpty();
+    const PlayState state = m_playback.playState();
+    if (isLoaded) {
+        switch (state) {
+        case PlayState::Playing:
+        case PlayState::Loading:
+            s.playing = PlayerStatus::Playing::Playing;
+            break;
+        case PlayState::Paused:
+            s.playing = PlayerStatus::Playing::Paused;
+            break;
+        case PlayState::Stopped:
+            s.playing = PlayerStatus::Playing::Stopped;
+            break;
+        }
+        s.title = m_list.GetDisplay(s.path);
+    }
+    s.lengthUs = lengthUs(s.path, state);
+
+    const int count = m_list.count();
+    const int selected = m_list.SelectedEntry();
+    s.canPlay = isLoaded || count > 0;
+    s.canPause = isLoaded;
+    s.canGoNext = isLoaded && count > 0
+                  && (m_view.repeatPressed() || m_view.randomPressed() || selected < count - 1);
+    s.canGoPrevious = selected > 0;
+    return s;
+}
+
+} // namespace kiro

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "interfaces/mediaplayer.h"
+
+#include <QObject>
+#include <QString>
+
+namespace kiro {
+
+class Playback;
+class PlaybackView;
+class PlayList;
+
+// What a remote control (the desktop's media keys and media controls) sees of the player.
+struct PlayerStatus {
+    enum class Playing { Stopped, Playing, Paused };
+
+    Playing playing = Playing::Stopped;
+    // The loaded file; empty when nothing is loaded (then title is empty and length -1).
+    QString path;
+    // The loaded file's display name under the list's current display mode, which is the
+    // `Display` of every entry that holds it.
+    QString title;
+    // Length of the loaded file in microseconds; -1 while unknown.
+    qint64 lengthUs = -1;
+    bool canPlay = false;
+    bool canPause = false;
+    bool canGoNext = false;
+    bool canGoPrevious = false;
+
+    bool operator==(const PlayerStatus &) const = default;
+};
+
+// The transport commands of a remote control, carried out on the play list, the
+// sequencing and the player exactly as the window's own commands do, and the status such
+// a control shows. Lives on the GUI thread; no call throws.
+class PlayerCommands : public QObject {
+    Q_OBJECT
+public:
+    // The four references must outlive this object. `playback` must already receive the
+    // player's play-state notifications.
+    PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player, PlaybackView &view,
+                   QObject *parent = nullptr);
+
+    // Nothing loaded: starts the list as the Play command does (StartPlaying with Random
+    // free to choose); does nothing on an empty list. A file loaded: the player plays it
+    // on (no effect while it plays).
+    void Play();
+    // Pauses the loaded file; does nothing when none is loaded.
+    void Pause();
+    // Pauses the loaded file while it plays, otherwise does what Play does (so a media
+    // key starts the list when nothing is loaded).
+    void PlayPause();
+    // The Stop command (StopPlaying, which also clears every random mark) when a file is
+    // loaded; does nothing otherwise, as the Stop command is then unavailable.
+    void Stop();
+    // What the end of the loaded file would do under the current Repeat and Random state
+    // (Playback::advance). Does nothing when no file is loaded.
+    void Next();
+    // Selects and plays the entry before the selected one in list order, whatever the
+    // state of Random (no random pick, no mark), then CheckMenus. Does nothing on an empty
+    // list or when the first entry is selected.
+    void Previous();
+
+    // The present status. The length is asked of the player once per loaded file, and
+    // only once the player has reported it playing or paused, as the player may wait for
+    // a file that is still opening.
+    PlayerStatus status() const;
+
+public Q_SLOTS:
+    // Emits changed(). Call it when something the status depends on changed without a
+    // signal this object sees: the Repeat and Random toggles.
+    void notifyChanged();
+
+Q_SIGNALS:
+    // The status may have changed. Emitted for the sequencing's changes, for changes of
+    // the list and its selection, and after each command; possibly several times during
+    // one operation, so receivers should compare status() once control is back in the
+    // event loop.
+    void changed();
+
+private:
+    bool loaded() const;
+    qint64 lengthUs(const QString &path, PlayState state) const;
+
+    PlayList &m_list;
+    Playback &m_playback;
+    MediaPlayer &m_player;
+    PlaybackView &m_view;
+    // The length learnt of m_lengthPath; asking again would wait on the player.
+    mutable QString m_lengthPath;
+    mutable qint64 m_lengthUs = -1;
+    mutable bool m_lengthAsked = false;
+};
+
+} // namespace kiro

@@ -1,0 +1,498 @@
+#include "logic/playlist/displayorder.h"
+
+#include "logic/playlist/playlist.h"
+
+#include <QCollatorSortKey>
+
+#include "common/hugepages.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kiro {
+
+namespace {
+
+// Longer digit runs are split into pieces by the collator; names holding one are left
+// to it.
+constexpr qsizetype kLongestWeightedNumber = 200;
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isDigit(QChar c)
+{
+    return isDigit(c.unicode());
+}
+
+// Languages whose collation leaves ASCII letters alone (no contractions such as the
+// Czech "ch" or the Danish "aa"); the probes in deriveWeights() check this again.
+bool hasPlainAsciiCollation(QLocale::Language language)
+{
+    switch (language) {
+    case QLocale::English:
+    case QLocale::German:
+    case QLocale::French:
+    case QLocale::Italian:
+    case QLocale::Spanish:
+    case QLocale::Portuguese:
+    case QLocale::Dutch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends the weighted encoding of one name: a weight byte per character, and for a
+// digit run the digit weight, the number of significant digits and the digits. Byte
+// order of two encodings is the order of the names.
+template<typename Sink>
+void encode(QStringView name, const std::array<std::uint8_t, 128> &weight, std::uint8_t digitWeight, Sink &&sink)
+{
+    qsizetype i = 0;
+    const qsizetype n = name.size();
+    while (i < n) {
+        if (!isDigit(name[i])) {
+            if (!sink(weight[name[i].unicode()]))
+                return;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isDigit(name[end]))
+            ++end;
+        while (i + 1 < end && name[i] == u'0')
+            ++i;
+        if (!sink(digitWeight) || !sink(std::uint8_t(end - i)))
+            return;
+        for (; i < end; ++i) {
+            if (!sink(std::uint8_t(name[i].unicode() - u'0' + 1)))
+                return;
+        }
+    }
+}
+
+} // namespace
+
+DisplayOrder::DisplayOrder(const QLocale &locale)
+    : m_collator(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale)
+    , m_language(m_collator.locale().language())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+}
+
+bool DisplayOrder::weightsUsable() const
+{
+    if (!m_weightsTried) {
+        m_weightsTried = true;
+        m_weightsUsable = deriveWeights();
+    }
+    return m_weightsUsable;
+}
+
+bool DisplayOrder::deriveWeights() const
+{
+    if (!hasPlainAsciiCollation(m_language))
+        return false;
+
+    std::vector<QString> chars;
+    for (char16_t c = 0x20; c < 0x7f; ++c) {
+        const QString s(QChar{c});
+        // A character the collation ignores would make weights per character wrong.
+        if (m_collator.compare(s, QString()) != 0)
+            chars.push_back(s);
+    }
+    std::stable_sort(chars.begin(), chars.end(),
+                     [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+
+    int next = 0;
+    bool inDigits = false;
+    bool digitsSeen = false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char16_t c = chars[i][0].unicode();
+        const bool digit = isDigit(c);
+        if (digit && digitsSeen && !inDigits)
+            return false; // digits are not one block
+        if (digit && inDigits) {
+            m_weight[c] = m_digitWeight;
+            continue;
+        }
+        if (i == 0 || m_collator.compare(chars[i - 1], chars[i]) != 0 || digit || inDigits)
+            ++next;
+        if (next > 255)
+            return false;
+        m_weight[c] = std::uint8_t(next);
+        if (digit)
+            m_digitWeight = std::uint8_t(next);
+        inDigits = digit;
+        digitsSeen = digitsSeen || digit;
+    }
+    if (!digitsSeen)
+        return false;
+
+    // Every single character and every pair, plus numbers with leading zeros: a
+    // contraction or an expansion of the collation shows up as a disagreement here.
+    std::vector<QString> probes = chars;
+    for (const QString &a : chars) {
+        for (const QString &b : chars)
+            probes.push_back(a + b);
+    }
+    for (const char *extra : {"0", "00", "01", "001", "1", "10", "010", "a01b", "a1b", "a10", "a1", "1a", "01a"})
+        probes.push_back(QString::fromLatin1(extra));
+    std::stable_sort(probes.begin(), probes.end(),
+                     [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+    for (size_t i = 1; i < probes.size(); ++i) {
+        const int expected = m_collator.compare(probes[i - 1], probes[i]);
+        const int actual = weightedCompare(probes[i - 1], probes[i]);
+        if ((expected < 0) != (actual < 0) || (expected == 0) != (actual == 0))
+            return false;
+    }
+    return true;
+}
+
+bool DisplayOrder::weighable(QStringView name) const
+{
+    qsizetype run = 0;
+    for (QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (c >= 128 || m_weight[c] == 0)
+            return false;
+        run = isDigit(c) ? run + 1 : 0;
+        if (run > kLongestWeightedNumber)
+            return false;
+    }
+    return true;
+}
+
+int DisplayOrder::compareTokens(QStringView a, QStringView b, qsizetype &i, qsizetype &j) const
+{
+    // Equal characters weigh the same, so the shared start is skipped at once, going
+    // back to the start of a digit run that it cuts through.
+    const qsizetype shorter = std::min(a.size(), b.size());
+    i = 0;
+    while (i < shorter && a[i] == b[i])
+        ++i;
+    while (i > 0 && isDigit(a[i - 1]))
+        --i;
+
+    j = i;
+    while (i < a.size() && j < b.size()) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[j].unicode();
+        const bool da = isDigit(ca);
+        const bool db = isDigit(cb);
+        if (da && db) {
+            qsizetype ea = i, eb = j;
+            while (ea < a.size() && isDigit(a[ea]))
+                ++ea;
+            while (eb < b.size() && isDigit(b[eb]))
+                ++eb;
+            while (i + 1 < ea && a[i] == u'0')
+                ++i;
+            while (j + 1 < eb && b[j] == u'0')
+                ++j;
+            if (ea - i != eb - j)
+                return ea - i < eb - j ? -1 : 1;
+            for (; i < ea; ++i, ++j) {
+                if (a[i] != b[j])
+                    return a[i] < b[j] ? -1 : 1;
+            }
+            continue;
+        }
+        const std::uint8_t wa = da ? m_digitWeight : m_weight[ca];
+        const std::uint8_t wb = db ? m_digitWeight : m_weight[cb];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return 0;
+}
+
+int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    if (const int r = compareTokens(a, b, i, j))
+        return r;
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
+}
+
+DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
+{
+    Key key;
+    size_t seen = 0;
+    int bytes = 0;
+    encode(name, m_weight, m_digitWeight, [&](std::uint8_t byte) {
+        if (seen++ < skip)
+            return true;
+        std::uint64_t &half = bytes < 8 ? key.high : key.low;
+        half |= std::uint64_t(byte) << (8 * (7 - bytes % 8));
+        return ++bytes < 16;
+    });
+    return key;
+}
+
+qsizetype DisplayOrder::weighableStart(QStringView name) const
+{
+    qsizetype end = 0;
+    qsizetype run = 0;
+    while (end < name.size()) {
+        const char16_t c = name[end].unicode();
+        if (c >= 128 || m_weight[c] == 0)
+            break;
+        run = isDigit(c) ? run + 1 : 0;
+        if (run > kLongestWeightedNumber) {
+            end -= run - 1;
+            break;
+        }
+        ++end;
+    }
+    if (end == name.size())
+        return end;
+    // The last weighted character may combine with what follows (n and a combining
+    // tilde are one letter in Spanish), and a digit run may go on in other digits.
+    if (end > 0)
+        --end;
+    while (end > 0 && isDigit(name[end - 1]))
+        --end;
+    return end;
+}
+
+int DisplayOrder::weightedPrefixCompare(QStringView whole, QStringView start) const
+{
+    // Without a weighted start the other name may be nothing but ignorable characters.
+    if (start.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    if (const int r = compareTokens(whole, start, i, j))
+        return r;
+    // The rest of the other name holds at least one more weighted character, so a
+    // whole name that ends here comes first; if `start` ends first, nothing is known.
+    return i == whole.size() ? -1 : 0;
+}
+
+std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries) const
+{
+    return sorted(entries, kWeightedMinimum);
+}
+
+std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
+{
+    const int n = int(entries.size());
+    // Most-significant-first radix order on sixteen encoded bytes at a time, kept beside
+    // the index: the names themselves are read once per round, and only by the groups
+    // that are still tied. No encoded byte is 0, so a key ending in a 0 byte ends its
+    // name, and a tied group with such a key is a group of equal names. The items are
+    // the largest array of a sort and set its peak memory: packed, a million of them
+    // take 20 MB instead of 24, and loading the key's halves unaligned costs nothing
+    // measurable.
+    struct __attribute__((packed, aligned(4))) Item {
+        std::uint64_t high;
+        std::uint64_t low;
+        int index;
+        void setKey(const Key &key)
+        {
+            high = key.high;
+            low = key.low;
+        }
+        bool sameKey(const Item &o) const { return high == o.high && low == o.low; }
+        bool operator<(const Item &o) const
+        {
+            if (high != o.high)
+                return high < o.high;
+            if (low != o.low)
+                return low < o.low;
+            return index < o.index;
+        }
+    };
+    static_assert(sizeof(Item) == 20);
+    // The weighted names go straight into their items, with no list of their indexes
+    // beside them.
+    std::vector<Item> items;
+    std::vector<int> collated;
+    // The characters that every weighted name starts with decide nothing; keys start
+    // after them (cut back to a token boundary), where the names differ.
+    QStringView first;
+    qsizetype common = 0;
+    if (entries.size() >= minimum && weightsUsable()) {
+        items.reserve(entries.size());
+        // The arrays of a sort are as long as the list and filled at once: on huge pages
+        // a million entries take a handful of page faults instead of thousands, a good
+        // part of a sort's time.
+        tonvella::HugePages::advise(items);
+        for (int i = 0; i < n; ++i) {
+            // After a sort the entries no longer follow their names through memory.
+            if (i + 8 < n)
+                __builtin_prefetch(entries[size_t(i + 8)].Display().data());
+            const QStringView d = entries[size_t(i)].Display();
+            if (!weighable(d)) {
+                collated.push_back(i);
+                continue;
+            }
+            if (items.empty()) {
+                first = d;
+                common = d.size();
+            } else {
+                qsizetype k = 0;
+                const qsizetype limit = std::min(common, d.size());
+                while (k < limit && d[k] == first[k])
+                    ++k;
+                common = k;
+            }
+            items.push_back({0, 0, i});
+        }
+        while (common > 0 && isDigit(first[common - 1]))
+            --common;
+    } else {
+        collated.resize(entries.size());
+        std::iota(collated.begin(), collated.end(), 0);
+    }
+
+    std::vector<int> weighted;
+    if (!items.empty()) {
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k + 16 < items.size())
+                __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
+            items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
+        }
+
+        // Round by round: sort every tied range, then give the items of ranges still
+        // tied the next sixteen bytes. The keys of a round are computed in one sweep so
+        // the names can be asked for well ahead, across the borders of small groups.
+        struct Range {
+            size_t begin;
+            size_t end;
+        };
+        std::vector<Range> tied{{0, items.size()}};
+        std::vector<Range> next;
+        std::vector<std::uint32_t> rekey;
+        // Room for every item at once: only what is used is ever touched, and no growth
+        // holds two copies.
+        rekey.reserve(items.size());
+        tonvella::HugePages::advise(rekey);
+        for (size_t skip = 16; !tied.empty(); skip += 16) {
+            next.clear();
+            rekey.clear();
+            for (const Range &r : tied) {
+                std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+                for (size_t g = r.begin; g < r.end;) {
+                    size_t h = g + 1;
+                    while (h < r.end && items[h].sameKey(items[g]))
+                        ++h;
+                    if (h - g > 1 && (items[g].low & 0xff) != 0) {
+                        next.push_back({g, h});
+                        for (size_t k = g; k < h; ++k)
+                            rekey.push_back(std::uint32_t(k));
+                    }
+                    g = h;
+                }
+            }
+            for (size_t k = 0; k < rekey.size(); ++k) {
+                if (k + 24 < rekey.size())
+                    __builtin_prefetch(&entries[size_t(items[rekey[k + 24]].index)]);
+                if (k + 12 < rekey.size())
+                    __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
+                Item &item = items[rekey[k]];
+                item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
+            }
+            tied.swap(next);
+        }
+        // Their room is given back before the result takes its own.
+        std::vector<Range>().swap(tied);
+        std::vector<Range>().swap(next);
+        std::vector<std::uint32_t>().swap(rekey);
+        weighted.reserve(items.size());
+        tonvella::HugePages::advise(weighted);
+        for (const Item &item : items)
+            weighted.push_back(item.index);
+    }
+
+    if (!collated.empty()) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(collated.size());
+        for (int i : collated) {
+            const QStringView d = entries[size_t(i)].Display();
+            // A key built on the path's own characters, without a copy of them.
+            keys.push_back(m_collator.sortKey(QString::fromRawData(d.data(), d.size())));
+        }
+        std::vector<int> byKey(collated.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        // The collator's compare puts an empty name before every other one, while the
+        // key of a name of ignorable characters alone ties with the empty key: empty
+        // names go first, so that the keys give the order that compare gives.
+        const auto empty = [&](int k) { return entries[size_t(collated[size_t(k)])].Display().isEmpty(); };
+        std::stable_sort(byKey.begin(), byKey.end(), [&keys, &empty](int a, int b) {
+            if (empty(a) != empty(b))
+                return empty(a);
+            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+        });
+        for (int &k : byKey)
+            k = collated[size_t(k)];
+        collated.swap(byKey);
+    }
+
+    if (weighted.empty())
+        return collated;
+    if (collated.empty())
+        return weighted;
+
+    // Most merge comparisons are settled by the weights on the part of the collated name
+    // before its first character without a weight; the collator decides the rest.
+    std::vector<int> cutOf(entries.size(), -1);
+    for (int c : collated)
+        cutOf[size_t(c)] = int(weighableStart(entries[size_t(c)].Display()));
+    const auto before = [&](int a, int b) {
+        const bool aCollated = cutOf[size_t(a)] >= 0;
+        const int w = aCollated ? b : a;
+        const int c = aCollated ? a : b;
+        const QStringView wName = entries[size_t(w)].Display();
+        const QStringView cName = entries[size_t(c)].Display();
+        int r = weightedPrefixCompare(wName, cName.first(cutOf[size_t(c)]));
+        if (r == 0)
+            r = m_collator.compare(wName, cName);
+        if (aCollated)
+            r = -r;
+        return r != 0 ? r < 0 : a < b;
+    };
+    std::vector<int> order;
+    order.reserve(entries.size());
+    tonvella::HugePages::advise(order);
+    if (collated.size() * 32 < weighted.size()) {
+        // Few names need the collator: place each by binary search instead of
+        // comparing along the whole weighted run.
+        auto from = weighted.begin();
+        for (int c : collated) {
+            const auto at = std::lower_bound(from, weighted.end(), c, before);
+            order.insert(order.end(), from, at);
+            order.push_back(c);
+            from = at;
+        }
+        order.insert(order.end(), from, weighted.end());
+    } else {
+        size_t w = 0;
+        size_t c = 0;
+        while (w < weighted.size() && c < collated.size()) {
+            // Both runs are in name order, which is no order in memory.
+            if (w + 8 < weighted.size())
+                __builtin_prefetch(entries[size_t(weighted[w + 8])].Display().data());
+            if (c + 4 < collated.size())
+                __builtin_prefetch(entries[size_t(collated[c + 4])].Display().data());
+            if (before(collated[c], weighted[w]))
+                order.push_back(collated[c++]);
+            else
+                order.push_back(weighted[w++]);
+        }
+        order.insert(order.end(), weighted.begin() + qsizetype(w), weighted.end());
+        order.insert(order.end(), collated.begin() + qsizetype(c), collated.end());
+    }
+    return order;
+}
+
+} // namespace kiro

@@ -1,0 +1,97 @@
+#include "logic/searchfile/processkv.h"
+
+#include "interfaces/busypointer.h"
+#include "logic/playlist/playlist.h"
+#include "logic/search/searchstate.h"
+#include "logic/searchfile/plainlistreader.h"
+#include "logic/searchfile/wholenumber.h"
+
+#include "kv/configfile.h"
+#include "kv/error.h"
+
+#include <utility>
+
+namespace kiro {
+
+namespace {
+
+QString notFound()
+{
+    return QString::fromLatin1(kv::ConfigFile::kNotFound);
+}
+
+// Runs the searches the file describes. False when a described search is missing,
+// which ends processing at once.
+bool runSearches(const SearchFileContext &context)
+{
+    const QString searches = context.KV.GetValue(QStringLiteral("Searches"));
+    const std::optional<qint32> count = wholeNumber(searches);
+    // Without a usable count, the keys numbered 0 describe the one search.
+    const qint64 first = count ? 1 : 0;
+    const qint64 last = count ? *count : 0;
+    for (qint64 i = first; i <= last; ++i) {
+        const QString number = QString::number(i);
+        context.search.SDir = context.KV.GetValue(QStringLiteral("Search") + number)
+                                  .remove(QLatin1Char('"'));
+        context.search.Exts = context.KV.GetValue(QStringLiteral("Filter") + number);
+        if (context.search.SDir == notFound() || context.search.Exts == notFound())
+            return false;
+        context.Reload(false);
+    }
+    return true;
+}
+
+// A plain list's lines go straight into entries of the play list, with no list of
+// paths in between: a list of a million lines is held once, not twice.
+class BuilderSink final : public PlainListReader::LineSink {
+public:
+    explicit BuilderSink(PlayListBuilder &built) : m_built(built) {}
+
+    void start(qsizetype lines) override
+    {
+        m_built.clear();
+        m_built.reserve(size_t(lines));
+    }
+    void add(QString &&line) override { m_built.append(std::move(line)); }
+
+private:
+    PlayListBuilder &m_built;
+};
+
+} // namespace
+
+ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
+{
+    BusyGuard busy(context.pointer);
+    ProcessKVResult result = ProcessKVResult::Done;
+
+    context.KV.setPlatformText(true);
+    try {
+        context.KV.ConfigLoad(Elif);
+    } catch (const kv::Error &) {
+        // A plain list or an unreadable file leaves the table empty, which is all
+        // that matters below.
+    }
+
+    const QString kind = context.KV.GetValue(QStringLiteral("SearchFile"));
+    if (kind == notFound()) {
+        PlayListBuilder built = context.list.builder();
+        BuilderSink sink(built);
+        if (PlainListReader::read(Elif, sink))
+            context.list.appendBuilt(std::move(built));
+        else
+            result = ProcessKVResult::NotFound;
+    } else if (kind == QLatin1String("Yes")) {
+        if (!runSearches(context))
+            return result;
+        const std::optional<qint32> show = wholeNumber(context.KV.GetValue(QStringLiteral("Show")));
+        context.applyShowMode(show ? int(*show) : context.list.ShowMode());
+    }
+
+    context.KV.DelAll();
+    if (!context.list.isEmpty())
+        context.list.select(0);
+    return result;
+}
+
+} // namespace kiro

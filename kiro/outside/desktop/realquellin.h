@@ -1,0 +1,29 @@
+#pragma once
+
+#include "interfaces/quellin.h"
+
+namespace kiro {
+
+// Quellin on Linux: file tests through QFileInfo (links followed), the HTML 4.01 basic
+// colours, icons from the desktop's icon theme by MIME type, pictures read by content.
+class RealQuellin final : public Quellin {
+public:
+    // False for "" and for anything but a regular file or a link that ends at one.
+    bool FileExists(const QString &path) const override;
+    // False for "" and for anything but a folder or a link that ends at one.
+    bool FolderExists(const QString &path) const override;
+    // The sixteen HTML 4.01 names ("Aqua" to "Yellow"), without regard to case or
+    // surrounding blanks, with "Grey" as a second name of gray; -1 for any other text.
+    int ColourFromName(const QString &name) const override;
+    // The theme's icon for the file's MIME type (its generic icon if the theme lacks
+    // the specific one), else Qt's icon for the file; a null icon for "".
+    QIcon FileIconPicture(const QString &path) const override;
+    // The picture in the file, its format told by content, whatever the extension;
+    // a null image when the file is missing or holds no readable picture.
+    QImage LoadPictureFile(const QString &path) const override;
+    // Sets or clears Qt::WindowStaysOnTopHint on `window`; a window that was shown is
+    // shown again (changing the flags hides it). Does nothing for a null window.
+    void SetAlwaysOnTop(QWidget *window, bool onTop) const override;
+};
+
+} // namespace kiro

@@ -1,0 +1,158 @@
+#include "outside/mpris/mprisplayeradaptor.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+
+namespace kiro {
+
+namespace {
+
+const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
+const QString kMetadata = QStringLiteral("Metadata");
+const QString kCanPlay = QStringLiteral("CanPlay");
+const QString kCanPause = QStringLiteral("CanPause");
+const QString kCanGoNext = QStringLiteral("CanGoNext");
+const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
+
+} // namespace
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+    , m_commands(commands)
+{
+}
+
+QString MprisPlayerAdaptor::playbackStatusText(PlayerStatus::Playing playing)
+{
+    switch (playing) {
+    case PlayerStatus::Playing::Playing:
+        return QStringLiteral("Playing");
+    case PlayerStatus::Playing::Paused:
+        return QStringLiteral("Paused");
+    case PlayerStatus::Playing::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+QDBusObjectPath MprisPlayerAdaptor::trackId(const QString &path)
+{
+    // An object path allows only [A-Za-z0-9_] in its elements, which a file path does
+    // not keep to; a digest of the path does.
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDBusObjectPath(QStringLiteral("/org/tonvella/kiro/track/") + QString::fromLatin1(digest));
+}
+
+QVariantMap MprisPlayerAdaptor::metadataOf(const PlayerStatus &status)
+{
+    QVariantMap map;
+    if (status.path.isEmpty()) {
+        map.insert(QStringLiteral("mpris:trackid"),
+                   QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
+        return map;
+    }
+    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(status.path)));
+    map.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(status.path).toString(QUrl::FullyEncoded));
+    map.insert(QStringLiteral("xesam:title"), status.title);
+    if (status.lengthUs >= 0)
+        map.insert(QStringLiteral("mpris:length"), qlonglong(status.lengthUs));
+    return map;
+}
+
+QVariantMap MprisPlayerAdaptor::changingProperties(const PlayerStatus &status)
+{
+    return {
+        {kPlaybackStatus, playbackStatusText(status.playing)},
+        {kMetadata, metadataOf(status)},
+        {kCanPlay, status.canPlay},
+        {kCanPause, status.canPause},
+        {kCanGoNext, status.canGoNext},
+        {kCanGoPrevious, status.canGoPrevious},
+    };
+}
+
+QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, const PlayerStatus &now)
+{
+    QStringList names;
+    if (before.playing != now.playing)
+        names.append(kPlaybackStatus);
+    if (before.path != now.path || before.title != now.title || before.lengthUs != now.lengthUs)
+        names.append(kMetadata);
+    if (before.canPlay != now.canPlay)
+        names.append(kCanPlay);
+    if (before.canPause != now.canPause)
+        names.append(kCanPause);
+    if (before.canGoNext != now.canGoNext)
+        names.append(kCanGoNext);
+    if (before.canGoPrevious != now.canGoPrevious)
+        names.append(kCanGoPrevious);
+    return names;
+}
+
+QString MprisPlayerAdaptor::playbackStatus() const
+{
+    return playbackStatusText(m_commands.status().playing);
+}
+
+QVariantMap MprisPlayerAdaptor::metadata() const
+{
+    return metadataOf(m_commands.status());
+}
+
+bool MprisPlayerAdaptor::canPlay() const
+{
+    return m_commands.status().canPlay;
+}
+
+bool MprisPlayerAdaptor::canPause() const
+{
+    return m_commands.status().canPause;
+}
+
+bool MprisPlayerAdaptor::canGoNext() const
+{
+    return m_commands.status().canGoNext;
+}
+
+bool MprisPlayerAdaptor::canGoPrevious() const
+{
+    return m_commands.status().canGoPrevious;
+}
+
+void MprisPlayerAdaptor::Play()
+{
+    m_commands.Play();
+}
+
+void MprisPlayerAdaptor::Pause()
+{
+    m_commands.Pause();
+}
+
+void MprisPlayerAdaptor::PlayPause()
+{
+    m_commands.PlayPause();
+}
+
+void MprisPlayerAdaptor::Stop()
+{
+    m_commands.Stop();
+}
+
+void MprisPlayerAdaptor::Next()
+{
+    m_commands.Next();
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    m_commands.Previous();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong /*offset*/) {}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath & /*trackId*/, qlonglong /*position*/) {}
+
+void MprisPlayerAdaptor::OpenUri(const QString & /*uri*/) {}
+
+} // namespace kiro

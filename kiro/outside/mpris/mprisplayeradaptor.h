@@ -1,0 +1,81 @@
+#pragma once
+
+#include "logic/playback/playercommands.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusObjectPath>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace kiro {
+
+// org.mpris.MediaPlayer2.Player: the transport commands and the status of the player.
+// Seeking, rate and volume are not offered: CanSeek is false, Rate, MinimumRate,
+// MaximumRate and Volume read 1.0 and cannot be set, Position reads 0.
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanControl READ canControl)
+    Q_PROPERTY(bool CanSeek READ canSeek)
+    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double MinimumRate READ rate)
+    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(qlonglong Position READ position)
+public:
+    // `commands` must outlive the adaptor; `parent` is the object exported on the bus.
+    MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent);
+
+    // The D-Bus value of each property that changes with the status, by property name:
+    // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious.
+    static QVariantMap changingProperties(const PlayerStatus &status);
+    // The names of the properties of changingProperties() whose values differ between
+    // the two statuses.
+    static QStringList changedProperties(const PlayerStatus &before, const PlayerStatus &now);
+    // "Playing", "Paused" or "Stopped".
+    static QString playbackStatusText(PlayerStatus::Playing playing);
+    // mpris:trackid, xesam:url and xesam:title of the loaded file, and mpris:length when
+    // known; only the no-track id when nothing is loaded.
+    static QVariantMap metadataOf(const PlayerStatus &status);
+    // The track id of `path`: the same for the same file, a different one for another.
+    static QDBusObjectPath trackId(const QString &path);
+
+    QString playbackStatus() const;
+    QVariantMap metadata() const;
+    bool canPlay() const;
+    bool canPause() const;
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+    bool canControl() const { return true; }
+    bool canSeek() const { return false; }
+    double rate() const { return 1.0; }
+    double volume() const { return 1.0; }
+    qlonglong position() const { return 0; }
+
+public Q_SLOTS:
+    void Play();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    void Next();
+    void Previous();
+    // Without seeking, these three do nothing.
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
+    void OpenUri(const QString &uri);
+
+Q_SIGNALS:
+    // Part of the interface; never emitted, as the player does not seek.
+    void Seeked(qlonglong position);
+
+private:
+    PlayerCommands &m_commands;
+};
+
+} // namespace kiro

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "logic/playback/playercommands.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace kiro {
+
+class MprisPlayerAdaptor;
+class MprisRootAdaptor;
+class MprisWindow;
+
+// The player on the D-Bus session bus as an MPRIS 2 media player, so that media keys and
+// the desktop's media controls drive it: the object /org/mpris/MediaPlayer2 with the
+// interfaces org.mpris.MediaPlayer2 and org.mpris.MediaPlayer2.Player, under the name
+// org.mpris.MediaPlayer2.tonvella. Without a bus it does nothing, and the player runs on.
+class MprisService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.tonvella";
+    static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
+
+    // Registers on `connection` when it is connected. When another player holds the name,
+    // takes "org.mpris.MediaPlayer2.tonvella.instance" followed by the process id, as the
+    // desktop expects of a second running copy. `commands` and `window` must outlive
+    // this object. Changes of status are published from the event loop, after the
+    // operation that made them, as one org.freedesktop.DBus.Properties.PropertiesChanged
+    // signal naming the changed properties only.
+    MprisService(PlayerCommands &commands, MprisWindow &window,
+                 QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    // Leaves the bus.
+    ~MprisService() override;
+
+    // True when the object and a bus name are registered.
+    bool isRegistered() const { return !m_busName.isEmpty(); }
+    // The bus name held; empty when not registered.
+    const QString &busName() const { return m_busName; }
+
+private:
+    void scheduleUpdate();
+    void publishChanges();
+
+    PlayerCommands &m_commands;
+    QDBusConnection m_connection;
+    MprisRootAdaptor *m_root = nullptr;
+    MprisPlayerAdaptor *m_player = nullptr;
+    QString m_busName;
+    PlayerStatus m_published;
+    bool m_updatePending = false;
+};
+
+} // namespace kiro

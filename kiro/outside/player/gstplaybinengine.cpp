@@ -1,0 +1,275 @@
+#include "outside/player/gstplaybinengine.h"
+
+#include "outside/player/busevent.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <mutex>
+
+namespace kiro {
+
+namespace {
+
+constexpr qint64 kNanosPerMilli = 1000000;
+// How long awaitDurationMs() keeps asking for the length once the file has settled.
+constexpr qint64 kLengthPollMs = 1000;
+constexpr qint64 kLengthPollStepMs = 10;
+
+void initialiseGStreamer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!gst_is_initialized())
+            gst_init(nullptr, nullptr);
+        // aiffparse hangs or fails on some AIFF files; without it avdemux_aiff takes them.
+        if (GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), "aiffparse")) {
+            gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
+            gst_object_unref(feature);
+        }
+    });
+}
+
+GstElement *makeFakeSink()
+{
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink)
+        g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
+} // namespace
+
+GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
+    : PlaybackEngine(parent)
+    , m_options(options)
+{
+}
+
+bool GstPlaybinEngine::ensurePlaybin()
+{
+    if (m_playbinTried)
+        return m_playbin != nullptr;
+    m_playbinTried = true;
+    initialiseGStreamer();
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return false;
+    m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
+    if (GstElement *videoSink = makeFakeSink())
+        g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
+    if (m_options.fakeAudioSink) {
+        if (GstElement *audioSink = makeFakeSink())
+            g_object_set(m_playbin.get(), "audio-sink", audioSink, nullptr);
+    }
+    g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
+    const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
+    gst_bus_set_sync_handler(bus.get(), &GstPlaybinEngine::onSyncMessage, this, nullptr);
+    return true;
+}
+
+GstPlaybinEngine::~GstPlaybinEngine()
+{
+    if (!m_playbin)
+        return;
+    gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+    const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+}
+
+GstBusSyncReply GstPlaybinEngine::onSyncMessage(GstBus *, GstMessage *message, gpointer self)
+{
+    auto *engine = static_cast<GstPlaybinEngine *>(self);
+    const BusEvent event = busEventFromMessage(message, GST_OBJECT(engine->m_playbin.get()));
+    if (event.kind != BusEvent::Kind::None)
+        engine->post(engine->m_generation.load(), event);
+    // A dropped message is the handler's to release; kept, every file's messages and the
+    // elements they name would stay in memory for the life of the player.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void GstPlaybinEngine::post(quint64 generation, const BusEvent &event)
+{
+    // Always queued, also when posted from the GUI thread itself: the engine's callers
+    // are promised that no signal is emitted from inside one of their calls.
+    QMetaObject::invokeMethod(
+        this, [this, generation, event] { deliver(generation, event); }, Qt::QueuedConnection);
+}
+
+void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
+{
+    if (generation != m_generation.load() || !m_loaded)
+        return;
+    switch (event.kind) {
+    case BusEvent::Kind::EndOfStream:
+        if (m_runFinished)
+            return;
+        m_runFinished = true;
+        Q_EMIT endOfStream();
+        break;
+    case BusEvent::Kind::Error:
+        if (m_runFinished)
+            return;
+        m_runFinished = true;
+        Q_EMIT failed(event.text);
+        break;
+    case BusEvent::Kind::StateChanged:
+        Q_EMIT stateChanged(event.state);
+        break;
+    case BusEvent::Kind::DurationChanged:
+        Q_EMIT durationChanged();
+        break;
+    case BusEvent::Kind::None:
+        break;
+    }
+}
+
+void GstPlaybinEngine::beginRun()
+{
+    ++m_generation;
+    m_runFinished = false;
+}
+
+void GstPlaybinEngine::changeState(GstState state)
+{
+    if (gst_element_set_state(m_playbin.get(), state) != GST_STATE_CHANGE_FAILURE)
+        return;
+    // An element that fails normally posts an ERROR with the reason first; this one
+    // only counts when it did not.
+    BusEvent event;
+    event.kind = BusEvent::Kind::Error;
+    event.text = QStringLiteral("Playback failed");
+    post(m_generation.load(), event);
+}
+
+void GstPlaybinEngine::load(const QString &path)
+{
+    if (m_playbin) {
+        // Going to NULL joins the streaming threads, so nothing of the old file is
+        // stamped with the new generation.
+        gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+    }
+    beginRun();
+    m_loaded = true;
+    if (!ensurePlaybin()) {
+        BusEvent event;
+        event.kind = BusEvent::Kind::Error;
+        event.text = QStringLiteral("GStreamer's playbin is not available");
+        post(m_generation.load(), event);
+        return;
+    }
+    GError *rawError = nullptr;
+    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const GErrorPtr error(rawError);
+    if (!uri) {
+        BusEvent event;
+        event.kind = BusEvent::Kind::Error;
+        event.text = QStringLiteral("Bad file name");
+        post(m_generation.load(), event);
+        return;
+    }
+    g_object_set(m_playbin.get(), "uri", uri.get(), nullptr);
+    changeState(GST_STATE_PLAYING);
+}
+
+void GstPlaybinEngine::unload()
+{
+    if (m_playbin)
+        gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+    beginRun();
+    m_loaded = false;
+}
+
+void GstPlaybinEngine::play()
+{
+    if (m_playbin && m_loaded)
+        changeState(GST_STATE_PLAYING);
+}
+
+void GstPlaybinEngine::pause()
+{
+    if (m_playbin && m_loaded)
+        changeState(GST_STATE_PAUSED);
+}
+
+void GstPlaybinEngine::stop()
+{
+    if (!m_playbin || !m_loaded)
+        return;
+    changeState(GST_STATE_PAUSED);
+    gst_element_seek_simple(m_playbin.get(), GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+}
+
+void GstPlaybinEngine::halt()
+{
+    if (!m_playbin || !m_loaded)
+        return;
+    gst_element_set_state(m_playbin.get(), GST_STATE_READY);
+    beginRun();
+}
+
+void GstPlaybinEngine::seek(qint64 positionMs)
+{
+    if (!m_playbin || !m_loaded)
+        return;
+    gst_element_seek_simple(m_playbin.get(), GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                            std::max<qint64>(positionMs, 0) * kNanosPerMilli);
+}
+
+qint64 GstPlaybinEngine::positionMs() const
+{
+    gint64 position = -1;
+    if (!m_playbin || !m_loaded
+        || !gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) || position < 0)
+        return -1;
+    return position / kNanosPerMilli;
+}
+
+qint64 GstPlaybinEngine::durationMs() const
+{
+    gint64 duration = -1;
+    if (!m_playbin || !m_loaded
+        || !gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &duration) || duration < 0)
+        return -1;
+    return duration / kNanosPerMilli;
+}
+
+qint64 GstPlaybinEngine::awaitDurationMs(int timeoutMs)
+{
+    if (!m_playbin || !m_loaded || m_runFinished)
+        return -1;
+    qint64 duration = durationMs();
+    if (duration >= 0)
+        return duration;
+    QElapsedTimer clock;
+    clock.start();
+    const GstStateChangeReturn settled = gst_element_get_state(
+        m_playbin.get(), nullptr, nullptr, GstClockTime(std::max(timeoutMs, 0)) * GST_MSECOND);
+    if (settled == GST_STATE_CHANGE_FAILURE)
+        return -1;
+    // A parser may answer the length a few frames after the pipeline has settled (an
+    // MP3 without a header estimates it from the bit rate), so ask again for a while.
+    const qint64 pollUntil = std::min<qint64>(timeoutMs, clock.elapsed() + kLengthPollMs);
+    while ((duration = durationMs()) < 0 && clock.elapsed() < pollUntil)
+        g_usleep(kLengthPollStepMs * 1000);
+    return duration;
+}
+
+void GstPlaybinEngine::setVolume(double volume)
+{
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_playbin)
+        g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
+}
+
+double GstPlaybinEngine::volume() const
+{
+    return m_volume;
+}
+
+} // namespace kiro

@@ -1,0 +1,141 @@
+#include "outside/player/playerpanel.h"
+
+#include "outside/player/softbttn.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace kiro {
+
+namespace {
+
+SoftBttn *makeButton(const QString &name, const QString &picture, const QString &tip, QWidget *parent)
+{
+    auto *button = new SoftBttn(picture, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    return button;
+}
+
+QLabel *makeLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+PlayerPanel::PlayerPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_play(makeButton(QStringLiteral("play"), QStringLiteral(":/icons/play.svg"), tr("Play"), this))
+    , m_pause(makeButton(QStringLiteral("pause"), QStringLiteral(":/icons/pause.svg"), tr("Pause"), this))
+    , m_stop(makeButton(QStringLiteral("stop"), QStringLiteral(":/icons/stop.svg"), tr("Stop"), this))
+    , m_seek(new QSlider(Qt::Horizontal, this))
+    , m_volume(new QSlider(Qt::Horizontal, this))
+    , m_elapsed(makeLabel(QStringLiteral("elapsed"), this))
+    , m_total(makeLabel(QStringLiteral("total"), this))
+    , m_status(makeLabel(QStringLiteral("status"), this))
+{
+    m_seek->setObjectName(QStringLiteral("seek"));
+    m_seek->setRange(0, 0);
+    m_volume->setObjectName(QStringLiteral("volume"));
+    m_volume->setRange(0, 100);
+    m_volume->setValue(100);
+    m_volume->setToolTip(tr("Volume"));
+    m_volume->setMaximumWidth(100);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long reason must not widen the main window.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(4);
+    controls->addWidget(m_play);
+    controls->addWidget(m_pause);
+    controls->addWidget(m_stop);
+    controls->addSpacing(6);
+    controls->addWidget(m_elapsed);
+    controls->addWidget(m_seek, 1);
+    controls->addWidget(m_total);
+    controls->addSpacing(6);
+    controls->addWidget(m_volume);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 2, 4, 2);
+    column->setSpacing(2);
+    column->addLayout(controls);
+    column->addWidget(m_status);
+
+    connect(m_play, &QAbstractButton::clicked, this, &PlayerPanel::playClicked);
+    connect(m_pause, &QAbstractButton::clicked, this, &PlayerPanel::pauseClicked);
+    connect(m_stop, &QAbstractButton::clicked, this, &PlayerPanel::stopClicked);
+    connect(m_seek, &QSlider::sliderReleased, this,
+            [this] { Q_EMIT seekRequested(m_seek->value()); });
+    // Clicks on the groove and keys move the value without a drag; a drag seeks once,
+    // on release. The player's own updates are made with signals blocked.
+    connect(m_seek, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_seek->isSliderDown())
+            Q_EMIT seekRequested(value);
+    });
+    connect(m_volume, &QSlider::valueChanged, this, &PlayerPanel::volumeChanged);
+
+    setLoaded(false);
+    setTimes(-1, -1);
+}
+
+void PlayerPanel::setLoaded(bool loaded)
+{
+    m_play->setEnabled(loaded);
+    m_pause->setEnabled(loaded);
+    m_stop->setEnabled(loaded);
+    m_seek->setEnabled(loaded);
+}
+
+void PlayerPanel::setTimes(qint64 positionMs, qint64 durationMs)
+{
+    m_elapsed->setText(formatTime(positionMs));
+    m_total->setText(formatTime(durationMs));
+    if (m_seek->isSliderDown())
+        return;
+    // Milliseconds fit an int for files of up to 24 days.
+    const QSignalBlocker blocker(m_seek);
+    m_seek->setRange(0, int(std::clamp<qint64>(durationMs, 0, std::numeric_limits<int>::max())));
+    m_seek->setValue(int(std::clamp<qint64>(positionMs, 0, m_seek->maximum())));
+}
+
+void PlayerPanel::setStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setToolTip(text);
+}
+
+QString PlayerPanel::status() const
+{
+    return m_status->text();
+}
+
+void PlayerPanel::setVolumePercent(int percent)
+{
+    const QSignalBlocker blocker(m_volume);
+    m_volume->setValue(percent);
+}
+
+QString PlayerPanel::formatTime(qint64 ms)
+{
+    if (ms < 0)
+        return QStringLiteral("-:--");
+    const qint64 seconds = ms / 1000;
+    const qint64 hours = seconds / 3600;
+    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    if (hours > 0)
+        return QStringLiteral("%1:%2:%3").arg(hours).arg(two(seconds / 60 % 60), two(seconds % 60));
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(two(seconds % 60));
+}
+
+} // namespace kiro

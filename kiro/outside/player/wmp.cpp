@@ -1,0 +1,215 @@
+#include "outside/player/wmp.h"
+
+#include "outside/player/playerpanel.h"
+
+#include <QFileInfo>
+
+namespace kiro {
+
+namespace {
+
+// Often enough for the seconds display, rarely enough to cost nothing.
+constexpr int kTickMs = 250;
+// How long duration() may block for a file that is still opening.
+constexpr int kDurationWaitMs = 5000;
+
+QString shownName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+} // namespace
+
+WMP::WMP(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
+    : MediaPlayer(parent)
+    , m_engine(std::move(engine))
+    , m_panel(new PlayerPanel)
+{
+    m_ticker.setInterval(kTickMs);
+    connect(&m_ticker, &QTimer::timeout, this, &WMP::refreshTimes);
+
+    connect(m_engine.get(), &PlaybackEngine::stateChanged, this, &WMP::onEngineState);
+    connect(m_engine.get(), &PlaybackEngine::endOfStream, this, &WMP::onEndOfStream);
+    connect(m_engine.get(), &PlaybackEngine::failed, this, &WMP::onFailed);
+    connect(m_engine.get(), &PlaybackEngine::durationChanged, this, &WMP::refreshTimes);
+
+    connect(m_panel, &PlayerPanel::playClicked, this, &WMP::play);
+    connect(m_panel, &PlayerPanel::pauseClicked, this, &WMP::pause);
+    connect(m_panel, &PlayerPanel::stopClicked, this, &WMP::stop);
+    connect(m_panel, &PlayerPanel::seekRequested, this, [this](qint64 positionMs) {
+        if (!m_fileName.isEmpty() && !m_finished)
+            m_engine->seek(positionMs);
+    });
+    connect(m_panel, &PlayerPanel::volumeChanged, this,
+            [this](int percent) { m_engine->setVolume(percent / 100.0); });
+    m_panel->setVolumePercent(qRound(m_engine->volume() * 100));
+}
+
+WMP::~WMP()
+{
+    m_ticker.stop();
+    // The engine goes first, so that no signal of it reaches a half-destroyed player.
+    m_engine.reset();
+    delete m_panel.data();
+}
+
+QWidget *WMP::widget() const
+{
+    return m_panel.data();
+}
+
+void WMP::setFileName(const QString &path)
+{
+    m_fileName = path;
+    m_finished = false;
+    m_held = false;
+    m_durationMs = -1;
+    m_ticker.stop();
+    if (path.isEmpty()) {
+        m_engine->unload();
+        m_state = PlayState::Stopped;
+    } else {
+        m_engine->load(path);
+        // Silent: the file reports Playing once it runs, and the commands follow then.
+        m_state = PlayState::Loading;
+    }
+    if (m_panel) {
+        m_panel->setLoaded(!path.isEmpty());
+        m_panel->setTimes(path.isEmpty() ? -1 : 0, -1);
+    }
+}
+
+void WMP::play()
+{
+    if (m_fileName.isEmpty())
+        return;
+    m_finished = false;
+    m_held = false;
+    m_engine->play();
+}
+
+void WMP::pause()
+{
+    if (m_fileName.isEmpty() || m_finished)
+        return;
+    m_held = false;
+    m_engine->pause();
+}
+
+void WMP::stop()
+{
+    if (m_fileName.isEmpty() || m_finished)
+        return;
+    m_held = true;
+    m_engine->stop();
+    m_ticker.stop();
+    if (m_panel)
+        m_panel->setTimes(0, rememberDuration());
+}
+
+double WMP::duration() const
+{
+    if (m_fileName.isEmpty())
+        return 0.0;
+    qint64 ms = m_durationMs;
+    if (ms <= 0 && !m_finished)
+        ms = m_engine->awaitDurationMs(kDurationWaitMs);
+    return ms > 0 ? ms / 1000.0 : 0.0;
+}
+
+void WMP::setToolTipText(const QString &text)
+{
+    if (m_panel)
+        m_panel->setToolTip(text);
+}
+
+void WMP::showStatus(const QString &text)
+{
+    m_status = text;
+    if (m_panel)
+        m_panel->setStatus(text);
+}
+
+QString WMP::statusText() const
+{
+    return m_status;
+}
+
+double WMP::position() const
+{
+    const qint64 ms = m_fileName.isEmpty() ? -1 : m_engine->positionMs();
+    return ms > 0 ? ms / 1000.0 : 0.0;
+}
+
+void WMP::onEngineState(EngineState state)
+{
+    if (state == EngineState::Playing) {
+        m_ticker.start();
+        showStatus(tr("Playing %1").arg(shownName(m_fileName)));
+        report(PlayState::Playing);
+    } else if (state == EngineState::Paused) {
+        m_ticker.stop();
+        refreshTimes();
+        showStatus((m_held ? tr("Stopped %1") : tr("Paused %1")).arg(shownName(m_fileName)));
+        report(PlayState::Paused);
+    }
+}
+
+void WMP::onEndOfStream()
+{
+    m_ticker.stop();
+    refreshTimes();
+    if (m_panel)
+        m_panel->setTimes(m_durationMs, m_durationMs);
+    m_engine->halt();
+    m_finished = true;
+    m_lastStopWasFailure = false;
+    showStatus(tr("Finished %1").arg(shownName(m_fileName)));
+    report(PlayState::Stopped);
+}
+
+void WMP::onFailed(const QString &reason)
+{
+    m_ticker.stop();
+    m_engine->halt();
+    m_finished = true;
+    m_lastStopWasFailure = true;
+    m_durationMs = -1;
+    showStatus(tr("Cannot play %1: %2").arg(shownName(m_fileName), reason));
+    if (m_panel)
+        m_panel->setTimes(-1, -1);
+    report(PlayState::Stopped);
+}
+
+void WMP::report(PlayState state)
+{
+    const PlayState previous = m_state;
+    // Stopped is reported every time (each one ends a file); the others only on change.
+    if (previous == state && state != PlayState::Stopped)
+        return;
+    m_state = state;
+    // Last statement: a receiver may set the next file from inside the signal.
+    Q_EMIT playStateChanged(int(previous), int(state));
+}
+
+void WMP::refreshTimes()
+{
+    if (m_fileName.isEmpty() || m_finished)
+        return;
+    const qint64 durationMs = rememberDuration();
+    if (m_panel)
+        m_panel->setTimes(m_engine->positionMs(), durationMs);
+}
+
+qint64 WMP::rememberDuration()
+{
+    if (!m_finished) {
+        const qint64 ms = m_engine->durationMs();
+        if (ms > 0)
+            m_durationMs = ms;
+    }
+    return m_durationMs;
+}
+
+} // namespace kiro

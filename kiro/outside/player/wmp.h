@@ -1,0 +1,81 @@
+#pragma once
+
+#include "interfaces/mediaplayer.h"
+#include "outside/player/playbackengine.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace kiro {
+
+class PlayerPanel;
+
+// The media player control `WMP`: a MediaPlayer over a PlaybackEngine, with the
+// player area widget() for the bottom of the main window.
+//
+// WMP is not itself the widget because MediaPlayer is a QObject and a class cannot
+// derive from two QObjects. WMP creates the widget without a parent; the window that
+// places it takes it over. WMP deletes the widget on destruction if it still exists.
+//
+// Reports: Playing and Paused whenever the file settles in them, also after a new file
+// was set (so the commands follow); Stopped only when a file has played to its end or
+// could not be played. Setting a name, "" and stop() report nothing by themselves.
+class WMP final : public MediaPlayer {
+    Q_OBJECT
+public:
+    // Takes over `engine`, which must not be null.
+    explicit WMP(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
+    ~WMP() override;
+
+    // The player area; null only after the window holding it has deleted it.
+    QWidget *widget() const;
+
+    void setFileName(const QString &path) override;
+    QString fileName() const override { return m_fileName; }
+    void play() override;
+    void pause() override;
+    void stop() override;
+    // Waits (up to a few seconds) for a file that is still opening, so that the length
+    // is known right after setFileName(); 0 when nothing is loaded, the file failed or
+    // its length cannot be told.
+    double duration() const override;
+    // Remembered only: the option has no effect on this player.
+    void setStopOption(bool on) override { m_stopOption = on; }
+    void setToolTipText(const QString &text) override;
+    void showStatus(const QString &text) override;
+    bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+
+    // The reported play state (a PlayState value) and the last status line text.
+    int playState() const { return int(m_state); }
+    QString statusText() const;
+    // Seconds played of the loaded file; 0 when nothing is loaded or not yet known.
+    double position() const;
+    bool stopOption() const { return m_stopOption; }
+
+private:
+    void onEngineState(EngineState state);
+    void onEndOfStream();
+    void onFailed(const QString &reason);
+    void report(PlayState state);
+    void refreshTimes();
+    qint64 rememberDuration();
+
+    std::unique_ptr<PlaybackEngine> m_engine;
+    QPointer<PlayerPanel> m_panel;
+    QTimer m_ticker;
+    QString m_fileName;
+    QString m_status;
+    PlayState m_state = PlayState::Stopped;
+    // True from the end or failure of the file until play() or a new file runs it again.
+    bool m_finished = false;
+    // True while stop() holds the file at its start.
+    bool m_held = false;
+    // The length last learnt of the loaded file, kept after its end; -1 unknown.
+    qint64 m_durationMs = -1;
+    bool m_lastStopWasFailure = false;
+    bool m_stopOption = false;
+};
+
+} // namespace kiro

@@ -1,0 +1,225 @@
+#include "windows/appearance/frmbc.h"
+
+#include "windows/appearance/colourvalue.h"
+#include "windows/appearance/listlook.h"
+#include "interfaces/quellin.h"
+#include "interfaces/settingsstore.h"
+#include "windows/appearance/pictureloader.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kiro {
+
+namespace {
+
+const QString kSection = QStringLiteral("Kiro");
+
+const char *const kColourNames[] = {
+    "Black", "Maroon", "Green", "Olive", "Navy",    "Purple", "Teal", "Grey",     "Silver",
+    "Red",   "Lime",   "Yellow", "Blue", "Fuchsia", "Aqua",   "White", "Other...",
+};
+
+const QString kPictureTitle = QStringLiteral("Choose a Picture File");
+const QString kPictureFilter = QStringLiteral(
+    "Pictures (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.wmf;*.emf;*.ico;*.cur)"
+    "|*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.wmf;*.emf;*.ico;*.cur|All files (*.*)|*.*");
+
+// A stored number the window can use, or nothing: then the opening falls back to Black.
+std::optional<int> storedNumber(const SettingsStore &store, const QString &key, int low, int high)
+{
+    bool ok = false;
+    const int value = QLocale::c().toInt(store.GetSetting(kSection, key, QStringLiteral("0")).trimmed(), &ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Twips at 96 dots per inch.
+constexpr int px(int twips) { return twips / 15; }
+
+} // namespace
+
+frmBC *frmBC::Open(QPointer<frmBC> &window, const BackgroundOptionsContext &context, QWidget *owner)
+{
+    if (!window) {
+        window = new frmBC(context, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+frmBC::frmBC(const BackgroundOptionsContext &context, QWidget *owner)
+    : QDialog(owner)
+    , m_list(context.list)
+    , m_settings(context.settings)
+    , m_quellin(context.quellin)
+    , m_chooseFile(context.chooseFile)
+    , m_chooseColour(context.chooseColour)
+{
+    setWindowTitle(QStringLiteral("Background Options"));
+    // Fixed border with a caption only: no minimise, maximise, system menu or close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+
+    lstColours = new QListWidget(this);
+    for (const char *name : kColourNames)
+        lstColours->addItem(QString::fromLatin1(name));
+    lstColours->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstColours->setMinimumSize(px(5655), px(3375));
+
+    lblPicture = new QLabel(QStringLiteral("&Background picture:"), this);
+    txtPicture = new QLineEdit(this);
+    lblPicture->setBuddy(txtPicture);
+    cmdPicture = new QPushButton(QStringLiteral("..."), this);
+    cmdPicture->setAutoDefault(false);
+    cmdPicture->setFixedWidth(std::max(px(375), cmdPicture->sizeHint().height()));
+    chkTile = new QCheckBox(QStringLiteral("&Tile picture"), this);
+    Clse = new QPushButton(QStringLiteral("&Close"), this);
+    Clse->setDefault(true);
+    Clse->setMinimumWidth(px(2175));
+
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(txtPicture);
+    pictureRow->addWidget(cmdPicture);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(Clse);
+    closeRow->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(120), px(120), px(120), px(120));
+    layout->addWidget(lstColours, 1);
+    layout->addWidget(lblPicture);
+    layout->addLayout(pictureRow);
+    layout->addWidget(chkTile);
+    layout->addLayout(closeRow);
+
+    Form_Load();
+
+    connect(lstColours, &QListWidget::currentRowChanged, this, &frmBC::lstColours_Click);
+    connect(txtPicture, &QLineEdit::textChanged, this, &frmBC::txtPicture_Change);
+    connect(chkTile, &QCheckBox::toggled, this, &frmBC::chkTile_Click);
+    connect(cmdPicture, &QPushButton::clicked, this, &frmBC::cmdPicture_Click);
+    connect(Clse, &QPushButton::clicked, this, &frmBC::Clse_Click);
+
+    setFixedSize(layout->sizeHint().expandedTo(QSize(px(5895), px(5055))));
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmBC::Form_Load()
+{
+    m_loading = true;
+    // The handlers are wired only after loading, so each opening step runs its
+    // handler explicitly, also when a control already holds the stored value.
+    txtPicture->setText(m_settings.GetSetting(kSection, QStringLiteral("BackgroundPicture")));
+    txtPicture_Change();
+
+    const auto row = storedNumber(m_settings, QStringLiteral("BackColour"), 0, kOtherRow);
+    const auto tile = row ? storedNumber(m_settings, QStringLiteral("TilePicture"), 0, 1) : std::nullopt;
+    const auto other = tile ? storedNumber(m_settings, QStringLiteral("OtherColour"), 0, 0xFFFFFF) : std::nullopt;
+
+    if (row) {
+        lstColours->setCurrentRow(*row);
+        lstColours_Click(*row);
+    }
+    if (tile) {
+        chkTile->setChecked(*tile == 1);
+        chkTile_Click();
+    }
+    if (other) {
+        m_startColour = *other;
+        if (*row == kOtherRow)
+            m_chosenColour = *other;
+    } else {
+        lstColours->setCurrentRow(0);
+        lstColours_Click(0);
+    }
+    m_loading = false;
+}
+
+void frmBC::lstColours_Click(int row)
+{
+    if (row < 0 || row > kOtherRow)
+        return;
+    if (row < kOtherRow) {
+        const int value = m_quellin.ColourFromName(lstColours->item(row)->text());
+        const QColor colour = colourFromValue(value);
+        if (!colour.isValid())
+            return;
+        m_list.setBackColour(colour);
+        m_chosenColour = value;
+        m_startColour = value;
+        return;
+    }
+    if (m_loading || !m_chooseColour)
+        return;
+    const auto chosen = m_chooseColour(this, colourFromValue(m_startColour));
+    if (!chosen || !chosen->isValid())
+        return;
+    m_list.setBackColour(*chosen);
+    m_chosenColour = valueOfColour(*chosen);
+    m_startColour = m_chosenColour;
+}
+
+void frmBC::txtPicture_Change()
+{
+    m_list.clearPicture();
+    m_list.setPicture(loadBackgroundPicture(txtPicture->text(), m_quellin));
+}
+
+void frmBC::chkTile_Click()
+{
+    m_list.setTiled(chkTile->isChecked());
+}
+
+void frmBC::cmdPicture_Click()
+{
+    if (!m_chooseFile)
+        return;
+    const QString path = m_chooseFile(this, kPictureTitle, kPictureFilter);
+    if (!path.isEmpty())
+        txtPicture->setText(path);
+}
+
+void frmBC::Clse_Click()
+{
+    close();
+}
+
+void frmBC::reject()
+{
+    close();
+}
+
+void frmBC::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmBC::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_settings.SaveSetting(kSection, QStringLiteral("BackColour"), QString::number(lstColours->currentRow()));
+    m_settings.SaveSetting(kSection, QStringLiteral("OtherColour"), QString::number(m_chosenColour));
+    m_settings.SaveSetting(kSection, QStringLiteral("BackgroundPicture"), txtPicture->text());
+    m_settings.SaveSetting(kSection, QStringLiteral("TilePicture"), chkTile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace kiro

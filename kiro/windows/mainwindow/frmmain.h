@@ -1,0 +1,261 @@
+#pragma once
+
+#include "logic/mainwindow/commandstate.h"
+#include "logic/mainwindow/searchmessages.h"
+#include "interfaces/mpriswindow.h"
+#include "logic/playback/playback.h"
+#include "logic/playback/playercommands.h"
+#include "logic/playlist/playlist.h"
+#include "interfaces/searchhost.h"
+#include "logic/search/searchstate.h"
+#include "logic/searchfile/processkv.h"
+
+#include "kv/configfile.h"
+#include "trawlex/fs.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QToolBar;
+class QUrl;
+
+namespace kiro {
+
+class AddFileCommand;
+class BusyPointer;
+class ClearListCommand;
+class DocumentLauncher;
+class DurationProbe;
+class FileDialog;
+class FolderChooser;
+class FontDialog;
+class Help;
+class ListLook;
+class LoadListCommand;
+class MediaPlayer;
+class MessageBoxes;
+class MprisService;
+class Quellin;
+class RemoveFileCommand;
+class ReplaceFileCommand;
+class SaveListCommand;
+class SaveProgress;
+class SearchRun;
+class SettingsKeys;
+class SettingsStore;
+class frmBC;
+class frmSml;
+
+// The outside world of the main window. The references must outlive the window.
+struct MainWindowContext {
+    MediaPlayer &player;          // `WMP`
+    QWidget *playerArea;          // the player's widget for the bottom edge, taken over by
+                                  // the window; may be null
+    const Quellin &quellin;       // `Quellin`
+    SettingsStore &settings;      // the per-user settings store
+    MessageBoxes &messages;       // every message box of the window and its commands
+    DocumentLauncher &launcher;   // `RunDoc`: feedback, and the help file when it exists
+    FileDialog &FLE;              // the shared file dialog
+    BusyPointer &pointer;         // the hourglass
+    FolderChooser &DirDlg;        // the folder chooser of the search and add-many dialogs
+    DurationProbe &probe;         // the durations of a duration list
+    SaveProgress &saveProgress;   // the progress of a long duration list
+    const SettingsKeys &settingsKeys; // the search history keys in the settings store
+    QString programFolder;        // the folder the program runs from
+    QStringList arguments;        // the command line without the program name
+    // Offers the player to the desktop's media keys and controls on the session bus.
+    bool remoteControl = false;
+};
+
+// The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
+// bottom, the menus, and the start-up and close sequences. It implements the playback
+// view, so the sequencing writes its commands and the compact window through it, and
+// the search host, so a search run shows its progress in the title bar and disables
+// the window while it walks.
+class frmMain : public QMainWindow, public PlaybackView, public SearchHost, public MprisWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up sequence up to and including deciding
+    // whether the command line names an existing file; the window is not shown.
+    explicit frmMain(const MainWindowContext &context, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // PlaybackView
+    void showPlaying() override;
+    void showStopped() override;
+    // Brings the commands, the title bar, `CurIcon` and the compact window's label into
+    // line with the list, the player's file name and `Exts`. Lays the list out again only
+    // when it changed since the last call. Serves both the playback view and the search
+    // host.
+    void CheckMenus() override;
+    bool repeatPressed() const override;
+    bool randomPressed() const override;
+
+    // SearchHost
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void setSearchWindowEnabled(bool on) override { setEnabled(on); }
+    // The Search command: the search dialog, modal; returns once it closed.
+    void openSearchDialog() override;
+    // The Clear list command.
+    void clearList() override;
+
+    // MprisWindow
+    QWidget *shownWindow() override;
+    void closeMainWindow() override;
+
+    // The last step of start-up: when the command line named an existing file, runs
+    // search-file processing on it (a search file searches, any other file is read as a
+    // plain list) and CheckMenus again; otherwise does nothing. Shows no message. Call
+    // once, after show().
+    void processStartupFile();
+
+    // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
+    void tbButtonClick(int index);
+
+    PlayList &playList() { return m_list; }
+    const PlayList &playList() const { return m_list; }
+    Playback &playback() { return *m_playback; }
+    // The hidden holder of search results.
+    QStringList &lstRaw() { return m_lstRaw; }
+    frmSml &compactWindow() { return *m_sml; }
+
+    // The pattern list a search looks for; Refresh is enabled exactly when it is not empty.
+    const QString &Exts() const { return m_search.Exts; }
+    void setExts(const QString &exts) { m_search.Exts = exts; }
+    // The folder in which a search starts.
+    const QString &SDir() const { return m_search.SDir; }
+    void setSDir(const QString &folder) { m_search.SDir = folder; }
+
+    // The help file fixed at start, and the start-up file named by the command line.
+    const QString &helpFile() const { return m_helpFile; }
+    const QString &startupFile() const { return m_startupFile; }
+    bool startupFileExists() const { return m_startupFileExists; }
+
+    // Sets the display mode, re-derives and sorts the list, checks the mode's item and
+    // refreshes the commands. A mode outside 1..3 becomes 2.
+    void setShowMode(int mode);
+
+protected:
+    // Saves the display mode, then closes the Background Options window (which saves its
+    // settings) and the compact window; playback goes on until the program ends. While a
+    // search runs the window stays open and closes as soon as the search has ended.
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildList();
+    void placeWindow();
+    void applyAppearance();
+    // The font dialog `FNT`, primed from the list.
+    FontDialog &fontDialog();
+    void connectCommands();
+    void mnuBackground_Click();
+    void mnuAddMany_Click();
+    void dropOnList(const QList<QUrl> &urls);
+    SearchFileContext searchFileContext();
+    void applyState(const CommandState &state);
+    void applyIcon(CommandState::Icon icon, const QString &path);
+    void layOutList();
+    void syncViewSelection();
+    void onCurrentChanged(const QModelIndex &current);
+    void ItemClick();
+    void mnuSmallView_Click();
+    void SmlClose_Click();
+
+    MediaPlayer &m_player;
+    const Quellin &m_quellin;
+    SettingsStore &m_settings;
+    MessageBoxes &m_messages;
+    DocumentLauncher &m_launcher;
+    FileDialog &m_FLE;
+    BusyPointer &m_pointer;
+    FolderChooser &m_DirDlg;
+    DurationProbe &m_probe;
+    SaveProgress &m_saveProgress;
+    const SettingsKeys &m_settingsKeys;
+
+    PlayList m_list;
+    std::unique_ptr<Playback> m_playback;
+    std::unique_ptr<frmSml> m_sml;
+    std::unique_ptr<ClearListCommand> m_clearList;
+    std::unique_ptr<AddFileCommand> m_addFile;
+    std::unique_ptr<ReplaceFileCommand> m_replace;
+    std::unique_ptr<RemoveFileCommand> m_remove;
+    std::unique_ptr<SaveListCommand> m_saveList;
+    std::unique_ptr<LoadListCommand> m_loadList;
+    std::unique_ptr<PlayerCommands> m_commands;
+    std::unique_ptr<MprisService> m_mpris;
+    QStringList m_lstRaw;
+
+    // `KV` and `FS`, created and destroyed with the window.
+    kv::ConfigFile m_KV;
+    SearchMessages m_searchMessages;
+    trawlex::FS m_FS;
+    SearchState m_search;
+    std::unique_ptr<SearchRun> m_searchRun;
+    bool m_closeAfterSearch = false;
+
+    ListLook *m_look = nullptr;
+    std::unique_ptr<FontDialog> FNT;
+    QPointer<frmBC> m_frmBC;
+    std::unique_ptr<Help> m_help;
+
+    QString m_helpFile;
+    QString m_startupFile;
+    bool m_startupFileExists = false;
+
+    bool m_listChanged = true;
+    bool m_syncingSelection = false;
+
+    QToolBar *tb = nullptr;
+    QLabel *CurIcon = nullptr;
+    QListView *LV = nullptr;
+    QWidget *WMP = nullptr;
+
+    QAction *tbSearch = nullptr;
+    QAction *tbRefresh = nullptr;
+    QAction *tbPlay = nullptr;
+    QAction *tbStop = nullptr;
+    QAction *tbRepeat = nullptr;
+    QAction *tbRandom = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuSearch = nullptr;
+    QAction *mnuRefresh = nullptr;
+    QAction *mnuPlay = nullptr;
+    QAction *mnuStop = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QMenu *mnuShow = nullptr;
+    QActionGroup *showGroup = nullptr;
+    QAction *mnuShow1 = nullptr;
+    QAction *mnuShow2 = nullptr;
+    QAction *mnuShow3 = nullptr;
+    QAction *mnuFont = nullptr;
+    QAction *mnuBackground = nullptr;
+    QAction *mnuSmallView = nullptr;
+    QMenu *mnuMedia = nullptr;
+    QAction *mnuAddfile = nullptr;
+    QAction *mnuAddMany = nullptr;
+    QAction *mnuRemove = nullptr;
+    QAction *mnuReplace = nullptr;
+    QAction *mnuSave = nullptr;
+    QAction *mnuLoad = nullptr;
+    QAction *mnuClear = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHT = nullptr;
+    QAction *mnuSF = nullptr;
+    QAction *mnuAbout = nullptr;
+};
+
+} // namespace kiro

@@ -1,0 +1,221 @@
+#include "windows/search/frmopts.h"
+
+#include "interfaces/folderchooser.h"
+#include "interfaces/messageboxes.h"
+#include "interfaces/quellin.h"
+#include "logic/search/searchstate.h"
+#include "logic/search/searchtypes.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace kiro {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Alphabetical without regard to case; folders that differ only in case keep a fixed
+// order among themselves.
+bool historyBefore(const QString &a, const QString &b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+} // namespace
+
+frmOpts::frmOpts(const SearchDialogContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context),
+      m_history(context.settings, context.settingsKeys)
+{
+    setObjectName(QStringLiteral("frmOpts"));
+    setWindowTitle(QStringLiteral("Search"));
+    setModal(true);
+    setFixedSize(px(6060), px(7125));
+
+    fraTypes = new QGroupBox(QStringLiteral("File Types"), this);
+    fraTypes->setObjectName(QStringLiteral("fraTypes"));
+    fraTypes->setGeometry(twips(0, 0, 6015, 5775));
+    lvTypes = new QTreeWidget(fraTypes);
+    lvTypes->setObjectName(QStringLiteral("lvTypes"));
+    lvTypes->setGeometry(twips(120, 240, 5775, 5415));
+
+    fraDrvLttr = new QGroupBox(QStringLiteral("Search Pa&th"), this);
+    fraDrvLttr->setObjectName(QStringLiteral("fraDrvLttr"));
+    fraDrvLttr->setGeometry(twips(0, 5880, 6015, 735));
+    txtDL = new QComboBox(fraDrvLttr);
+    txtDL->setObjectName(QStringLiteral("txtDL"));
+    txtDL->setGeometry(twips(120, 6120 - 5880, 5295, 315));
+    txtDL->setEditable(true);
+    // The history changes only through OK and Clear history, and the text stays what
+    // the user typed: no insertion on Enter, no completion.
+    txtDL->setInsertPolicy(QComboBox::NoInsert);
+    txtDL->setCompleter(nullptr);
+    dirchoose = new QPushButton(QStringLiteral("..."), fraDrvLttr);
+    dirchoose->setObjectName(QStringLiteral("dirchoose"));
+    dirchoose->setGeometry(twips(5520, 6120 - 5880, 375, 375));
+    dirchoose->setAutoDefault(false);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips(0, 6720, 1935, 375));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twips(2040, 6720, 1935, 375));
+    cmdCancel->setAutoDefault(false);
+    cmdCH = new QPushButton(QStringLiteral("Clear &history"), this);
+    cmdCH->setObjectName(QStringLiteral("cmdCH"));
+    cmdCH->setGeometry(twips(4080, 6720, 1935, 375));
+    cmdCH->setAutoDefault(false);
+
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        QRect area(QPoint(0, 0), size());
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+
+    buildTypes();
+    setPathText(m_history.searchPath());
+    loadHistory();
+
+    connect(lvTypes, &QTreeWidget::itemChanged, this, &frmOpts::lvTypes_ItemCheck);
+    connect(txtDL, &QComboBox::editTextChanged, this, &frmOpts::applyOkRule);
+    connect(dirchoose, &QPushButton::clicked, this, &frmOpts::dirchoose_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOpts::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCH, &QPushButton::clicked, this, &frmOpts::cmdCH_Click);
+}
+
+void frmOpts::buildTypes()
+{
+    lvTypes->setColumnCount(2);
+    lvTypes->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Extension")});
+    lvTypes->setRootIsDecorated(false);
+    lvTypes->setUniformRowHeights(true);
+    lvTypes->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvTypes->header()->setStretchLastSection(true);
+    lvTypes->setColumnWidth(0, px(5775) * 2 / 3);
+    for (const SearchFileType &row : kSearchFileTypes) {
+        auto *item = new QTreeWidgetItem(lvTypes, {QString::fromLatin1(row.type),
+                                                   QString::fromLatin1(row.extension)});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+void frmOpts::loadHistory()
+{
+    QStringList folders = m_history.load();
+    std::stable_sort(folders.begin(), folders.end(), historyBefore);
+    const QString path = txtDL->currentText();
+    {
+        // Filling an empty editable box replaces its text with the first entry; the
+        // path text stays what the store said.
+        const QSignalBlocker blocker(txtDL);
+        txtDL->addItems(folders);
+        txtDL->setCurrentIndex(-1);
+        txtDL->setEditText(path);
+    }
+    applyOkRule();
+}
+
+void frmOpts::setPathText(const QString &path)
+{
+    txtDL->setEditText(path);
+    // Setting the same text again is a change too.
+    applyOkRule();
+}
+
+void frmOpts::lvTypes_ItemCheck(QTreeWidgetItem *item, int column)
+{
+    if (m_settingRows || column != 0)
+        return;
+    if (lvTypes->indexOfTopLevelItem(item) == 0) {
+        const Qt::CheckState state = item->checkState(0);
+        m_settingRows = true;
+        for (int row = 1; row < lvTypes->topLevelItemCount(); ++row)
+            lvTypes->topLevelItem(row)->setCheckState(0, state);
+        m_settingRows = false;
+    }
+    rebuildFTs();
+    applyOkRule();
+}
+
+void frmOpts::rebuildFTs()
+{
+    QStringList extensions;
+    for (int row = 1; row < lvTypes->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = lvTypes->topLevelItem(row);
+        if (item->checkState(0) == Qt::Checked)
+            extensions.append(item->text(1));
+    }
+    m_FTs = extensions.join(QLatin1Char(';'));
+}
+
+void frmOpts::applyOkRule()
+{
+    cmdOK->setEnabled(!m_FTs.isEmpty() && m_context.quellin.FolderExists(txtDL->currentText()));
+}
+
+void frmOpts::dirchoose_Click()
+{
+    const QString folder = m_context.DirDlg.BrowseFolder(
+        this, QStringLiteral("Choose a folder or drive to search:"), FolderChooser::Home);
+    if (!folder.isEmpty())
+        setPathText(folder);
+}
+
+void frmOpts::cmdOK_Click()
+{
+    hide();
+    const QString path = txtDL->currentText();
+    m_context.search.Exts = m_FTs;
+    m_context.search.SDir = path;
+    if (m_context.Reload)
+        m_context.Reload();
+
+    bool known = false;
+    for (int i = 0; i < txtDL->count() && !known; ++i)
+        known = txtDL->itemText(i) == path;
+    if (!known)
+        m_history.add(path);
+    m_history.setSearchPath(path);
+    accept();
+}
+
+void frmOpts::cmdCH_Click()
+{
+    const MessageBoxes::Answer answer = m_context.messages.show(
+        QStringLiteral("Clear History"), QStringLiteral("Are you sure you want to clear the history?"),
+        MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question);
+    if (answer != MessageBoxes::Answer::Yes)
+        return;
+    m_history.clear();
+    txtDL->clear();
+    setPathText(QString());
+}
+
+void frmOpts::done(int result)
+{
+    m_history.setSearchPath(txtDL->currentText());
+    QDialog::done(result);
+}
+
+} // namespace kiro

@@ -1,0 +1,349 @@
+#include "fakes/fakemediaplayer.h"
+#include "fakes/recordingplaybackview.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+using namespace kiro;
+using kiro::test::cycle;
+using kiro::test::FakeMediaPlayer;
+using kiro::test::RecordingPlaybackView;
+
+namespace {
+
+QStringList pathsOf(int n)
+{
+    QStringList paths;
+    for (int i = 0; i < n; ++i)
+        paths.append(QStringLiteral("/music/%1.mp3").arg(QChar(u'a' + i)));
+    return paths;
+}
+
+} // namespace
+
+// The list, the scripted player and the window's side, wired as the main window wires them.
+struct Rig {
+    explicit Rig(int n)
+    {
+        list.appendPaths(pathsOf(n));
+        QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
+    }
+    // Ends files until the player is unloaded or `limit` files have ended.
+    void endUntilStopped(int limit)
+    {
+        for (int i = 0; i < limit && !player.fileName().isEmpty(); ++i)
+            player.end();
+    }
+
+    PlayList list;
+    FakeMediaPlayer player;
+    RecordingPlaybackView view;
+    Playback playback{list, player, view};
+};
+
+class TestPlayback : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneEntryPlaysOnceAndStaysLoaded();
+    void sequentialOrderStopsAtTheLastEntry();
+    void clickDuringPlaybackContinuesAfterClickedEntry();
+    void otherStatesOnlyRefresh();
+    void randomPlaysEachEntryOnceThenStops_data();
+    void randomPlaysEachEntryOnceThenStops();
+    void randomPickFormulaAndRetries();
+    void clockSeededPicksDifferWithinASecond();
+    void repeatAloneRestartsTheSelectedEntry();
+    void repeatAndRandomIgnoreMarks();
+    void doubleClickInRandomIsNotMarked();
+    void emptyListDoesNothing();
+    void failuresMoveOnThenStop_data();
+    void failuresMoveOnThenStop();
+    void aFileThatPlaysResetsTheFailureCount();
+    void playStateFollowsTheSequencing();
+};
+
+void TestPlayback::oneEntryPlaysOnceAndStaysLoaded()
+{
+    Rig rig(1);
+    rig.playback.StartPlaying(false);
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/a.mp3"}));
+    QCOMPARE(rig.player.toolTip(), QStringLiteral("Playing: /music/a.mp3"));
+    QCOMPARE(rig.view.playing, 1);
+
+    rig.player.finish();
+    QCOMPARE(rig.player.loaded().size(), 1);
+    QCOMPARE(rig.player.fileName(), QStringLiteral("/music/a.mp3"));
+    QCOMPARE(rig.view.stopped, 0);
+    QCOMPARE(rig.view.checks, 1);
+
+    rig.playback.StopPlaying();
+    QCOMPARE(rig.player.fileName(), QString());
+    QCOMPARE(rig.player.toolTip(), QString());
+    QCOMPARE(rig.view.stopped, 1);
+    QVERIFY(rig.player.stopOption());
+}
+
+void TestPlayback::sequentialOrderStopsAtTheLastEntry()
+{
+    Rig rig(3);
+    rig.playback.StartPlaying(false);
+    rig.endUntilStopped(10);
+    // Ending the last file loads nothing more; the finished file stays loaded.
+    QCOMPARE(rig.player.loaded(), pathsOf(3));
+    QCOMPARE(rig.player.fileName(), QStringLiteral("/music/c.mp3"));
+    QCOMPARE(rig.list.SelectedEntry(), 2);
+    QCOMPARE(rig.view.stopped, 0);
+    QCOMPARE(rig.list.unmarkedCount(), 3);
+}
+
+void TestPlayback::clickDuringPlaybackContinuesAfterClickedEntry()
+{
+    Rig rig(4);
+    rig.playback.StartPlaying(false);
+    rig.list.select(2);
+    QCOMPARE(rig.player.fileName(), QStringLiteral("/music/a.mp3"));
+    rig.player.finish();
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/a.mp3", "/music/d.mp3"}));
+    QCOMPARE(rig.list.SelectedEntry(), 3);
+}
+
+void TestPlayback::otherStatesOnlyRefresh()
+{
+    Rig rig(2);
+    rig.playback.StartPlaying(false);
+    rig.player.pause();
+    rig.player.play();
+    rig.player.report(PlayState::Loading);
+    QCOMPARE(rig.view.checks, 3);
+    QCOMPARE(rig.player.loaded().size(), 1);
+    QCOMPARE(rig.list.SelectedEntry(), 0);
+}
+
+void TestPlayback::randomPlaysEachEntryOnceThenStops_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("clock");
+    QTest::newRow("one entry") << 1 << false;
+    QTest::newRow("two entries") << 2 << false;
+    QTest::newRow("nine entries") << 9 << false;
+    QTest::newRow("twenty entries, clock-seeded") << 20 << true;
+}
+
+void TestPlayback::randomPlaysEachEntryOnceThenStops()
+{
+    QFETCH(int, count);
+    QFETCH(bool, clock);
+    Rig rig(count);
+    rig.view.random = true;
+    if (!clock) {
+        auto engine = std::make_shared<std::mt19937>(count);
+        rig.playback.setRandomSource([engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); });
+    }
+
+    rig.playback.StartPlaying(false);
+    rig.endUntilStopped(count + 5);
+
+    QStringList played = rig.player.loaded();
+    QCOMPARE(played.size(), count + 1);
+    QCOMPARE(played.takeLast(), QString());
+    QCOMPARE(QSet<QString>(played.cbegin(), played.cend()).size(), count);
+    QCOMPARE(rig.view.stopped, 1);
+    QCOMPARE(rig.list.unmarkedCount(), count);
+    QCOMPARE(rig.player.toolTip(), QString());
+}
+
+void TestPlayback::randomPickFormulaAndRetries()
+{
+    Rig rig(4);
+    rig.view.random = true;
+    // 0.99999 * 4 -> d; 0.0 -> a; 0.0 again -> a is marked, so 0.5 -> c; 0.3 -> b.
+    rig.playback.setRandomSource(cycle({0.99999, 0.0, 0.0, 0.5, 0.3}));
+    rig.playback.StartPlaying(false);
+    rig.player.finish();
+    rig.player.finish();
+    rig.player.finish();
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/d.mp3", "/music/a.mp3", "/music/c.mp3", "/music/b.mp3"}));
+    QCOMPARE(rig.player.toolTip(), QStringLiteral("Playing: /music/b.mp3"));
+    QCOMPARE(rig.list.unmarkedCount(), 0);
+    QCOMPARE(rig.list.SelectedEntry(), 1);
+}
+
+// A seed in seconds (or milliseconds) would give the same pick for quick successive
+// choices, as happens with a run of files that fail at once.
+void TestPlayback::clockSeededPicksDifferWithinASecond()
+{
+    Rig rig(0);
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(QStringLiteral("/m/%1").arg(i));
+    rig.list.appendPaths(many);
+    rig.view.random = true;
+    QSet<int> picked;
+    for (int i = 0; i < 30; ++i) {
+        rig.playback.StartPlaying(false);
+        picked.insert(rig.list.SelectedEntry());
+    }
+    QVERIFY2(picked.size() >= 20, qPrintable(QString::number(picked.size())));
+}
+
+void TestPlayback::repeatAloneRestartsTheSelectedEntry()
+{
+    Rig rig(2);
+    rig.view.repeat = true;
+    rig.playback.StartPlaying(false);
+    for (int i = 0; i < 3; ++i)
+        rig.player.finish();
+    QCOMPARE(rig.player.loaded(), QStringList(4, "/music/a.mp3"));
+    QCOMPARE(rig.view.playing, 4);
+    QCOMPARE(rig.view.checks, 0);
+}
+
+void TestPlayback::repeatAndRandomIgnoreMarks()
+{
+    Rig rig(2);
+    rig.view.repeat = true;
+    rig.view.random = true;
+    rig.playback.setRandomSource(cycle({0.0, 0.6}));
+    rig.playback.StartPlaying(false);
+    for (int i = 0; i < 3; ++i)
+        rig.player.finish();
+    // Both entries are marked after the second pick; picks go on regardless.
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/a.mp3", "/music/b.mp3", "/music/a.mp3", "/music/b.mp3"}));
+    QCOMPARE(rig.list.unmarkedCount(), 0);
+
+    rig.view.repeat = false;
+    rig.player.finish();
+    QCOMPARE(rig.player.fileName(), QString());
+    QCOMPARE(rig.list.unmarkedCount(), 2);
+    QCOMPARE(rig.view.stopped, 1);
+}
+
+void TestPlayback::doubleClickInRandomIsNotMarked()
+{
+    Rig rig(3);
+    rig.view.random = true;
+    rig.playback.setRandomSource(cycle({0.4}));
+    rig.list.select(1);
+    rig.playback.onDoubleClick();
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/b.mp3"}));
+    QVERIFY(!rig.list.RandomDone(1));
+    QCOMPARE(rig.view.checks, 1);
+
+    // Unmarked, so the random continuation may pick it again.
+    rig.player.finish();
+    QCOMPARE(rig.player.loaded(), QStringList({"/music/b.mp3", "/music/b.mp3"}));
+    QVERIFY(rig.list.RandomDone(1));
+}
+
+void TestPlayback::emptyListDoesNothing()
+{
+    Rig rig(0);
+    rig.view.random = true;
+    rig.playback.StartPlaying(false);
+    rig.playback.onDoubleClick();
+    QVERIFY(rig.player.loaded().isEmpty());
+    QCOMPARE(rig.view.playing + rig.view.checks, 0);
+    QVERIFY(!rig.playback.CanRnd());
+}
+
+void TestPlayback::failuresMoveOnThenStop_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("unplayable");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("stoppedForFailures");
+
+    QTest::newRow("whole list missing") << 3 << QList<int>{0, 1, 2} << false << false << 3 << true;
+    QTest::newRow("repeat on the only, missing file") << 1 << QList<int>{0} << true << false << 2 << true;
+    QTest::newRow("repeat on a missing file") << 3 << QList<int>{0} << true << false << 3 << true;
+    QTest::newRow("random over missing files") << 4 << QList<int>{0, 1, 2, 3} << false << true << 4 << true;
+    QTest::newRow("one missing file is skipped") << 3 << QList<int>{1} << false << false << 3 << false;
+}
+
+void TestPlayback::failuresMoveOnThenStop()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, unplayable);
+    QFETCH(bool, repeat);
+    QFETCH(bool, random);
+    QFETCH(int, attempts);
+    QFETCH(bool, stoppedForFailures);
+
+    Rig rig(count);
+    QSet<QString> bad;
+    for (int i : unplayable)
+        bad.insert(rig.list.Path(i));
+    rig.player.setUnplayable(bad);
+    rig.view.repeat = repeat;
+    rig.view.random = random;
+    rig.playback.setRandomSource(cycle({0.1, 0.3, 0.6, 0.8}));
+
+    rig.playback.StartPlaying(false);
+    rig.endUntilStopped(attempts + 5);
+
+    QStringList loaded = rig.player.loaded();
+    if (stoppedForFailures)
+        QCOMPARE(loaded.takeLast(), QString());
+    QCOMPARE(loaded.size(), attempts);
+    QCOMPARE(rig.view.stopped, stoppedForFailures ? 1 : 0);
+    const QString last = rig.player.statuses().value(rig.player.statuses().size() - 1);
+    QCOMPARE(last == Playback::failureStopMessage(attempts, count), stoppedForFailures);
+    if (stoppedForFailures) {
+        QCOMPARE(rig.playback.failuresInARow(), 0);
+        QCOMPARE(rig.list.unmarkedCount(), count);
+    }
+}
+
+void TestPlayback::aFileThatPlaysResetsTheFailureCount()
+{
+    Rig rig(2);
+    rig.player.setUnplayable({rig.list.Path(0)});
+    rig.view.repeat = true;
+    rig.view.random = true;
+    rig.playback.setRandomSource(cycle({0.0, 0.6}));
+    rig.playback.StartPlaying(false);
+    for (int i = 0; i < 8; ++i)
+        rig.player.end();
+    QCOMPARE(rig.player.loaded().size(), 9);
+    QVERIFY(!rig.player.fileName().isEmpty());
+    QCOMPARE(rig.view.stopped, 0);
+    QCOMPARE(rig.playback.failuresInARow(), 0);
+}
+
+void TestPlayback::playStateFollowsTheSequencing()
+{
+    Rig rig(2);
+    QSignalSpy changed(&rig.playback, &Playback::stateChanged);
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+
+    rig.playback.StartPlaying(false);
+    QCOMPARE(rig.playback.playState(), PlayState::Loading);
+    rig.player.report(PlayState::Playing);
+    QCOMPARE(rig.playback.playState(), PlayState::Playing);
+    rig.player.pause();
+    QCOMPARE(rig.playback.playState(), PlayState::Paused);
+
+    // The end of the first file hands the second over at once.
+    rig.player.finish();
+    QCOMPARE(rig.player.fileName(), QStringLiteral("/music/b.mp3"));
+    QCOMPARE(rig.playback.playState(), PlayState::Loading);
+    // The last file ends and stays loaded.
+    rig.player.finish();
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+
+    rig.playback.StartPlaying(false);
+    rig.playback.StopPlaying();
+    QCOMPARE(rig.playback.playState(), PlayState::Stopped);
+    QVERIFY(changed.count() >= 7);
+}
+
+QTEST_MAIN(TestPlayback)
+#include "tst_playback.moc"

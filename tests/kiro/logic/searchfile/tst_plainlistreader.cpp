@@ -1,0 +1,180 @@
+#include "logic/searchfile/plainlistreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiro::PlainListReader;
+
+namespace {
+
+// Keeps every call, so that a test sees what a reading handed over and when.
+class RecordingSink final : public PlainListReader::LineSink {
+public:
+    void start(qsizetype lines) override
+    {
+        starts.append(lines);
+        this->lines.append(QStringList());
+    }
+    void add(QString &&line) override { lines.last().append(std::move(line)); }
+
+    QList<qsizetype> starts;
+    QList<QStringList> lines; // the lines after each start
+};
+
+} // namespace
+
+class TestPlainListReader : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lines_data();
+    void lines();
+    void pieceBoundaries_data();
+    void pieceBoundaries();
+    void unreadable();
+    void startsOverAsWindows1252();
+
+private:
+    QString write(const QByteArray &bytes);
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+QString TestPlainListReader::write(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("list%1.m3u").arg(++m_files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+void TestPlainListReader::lines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("CR LF") << QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n") << QStringList{"/m/a.mp3", "/m/b.mp3"};
+    QTest::newRow("LF") << QByteArray("/m/a.mp3\n/m/b.mp3\n") << QStringList{"/m/a.mp3", "/m/b.mp3"};
+    QTest::newRow("CR") << QByteArray("/m/a.mp3\r/m/b.mp3\r") << QStringList{"/m/a.mp3", "/m/b.mp3"};
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("one line end only") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("blank line in the middle") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("LF then CR is two line ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two line ends") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("nothing trimmed or skipped")
+        << QByteArray("  a b \r\n#EXTM3U\r\nname=value\r\n\t\r\n")
+        << QStringList{"  a b ", "#EXTM3U", "name=value", "\t"};
+    QTest::newRow("UTF-8") << QByteArray("/m/M\xC3\xBCsik/\xE2\x82\xAC.mp3\n")
+                           << QStringList{QString::fromUtf8("/m/Müsik/€.mp3")};
+    QTest::newRow("UTF-8 mark dropped") << QByteArray("\xEF\xBB\xBF/a\r\n") << QStringList{"/a"};
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+    QTest::newRow("mark on a later line is a character")
+        << QByteArray("a\n\xEF\xBB\xBF" "b\n") << QStringList{"a", QString(QChar(0xFEFF)) + QLatin1Char('b')};
+    QTest::newRow("Windows-1252") << QByteArray("/m/M\xFCsik/\x80.mp3\r\n")
+                                  << QStringList{QString::fromUtf8("/m/Müsik/€.mp3")};
+    // One invalid byte anywhere makes the whole file Windows-1252.
+    QTest::newRow("Windows-1252 after UTF-8 lines")
+        << QByteArray("\xC3\xBC\r\n\xFC\r\n") << QStringList{QString::fromUtf8("Ã¼"), QString::fromUtf8("ü")};
+    QTest::newRow("Windows-1252 keeps the mark dropped")
+        << QByteArray("\xEF\xBB\xBF\xFC\r\n") << QStringList{QString::fromUtf8("ü")};
+    QTest::newRow("sequence cut by a line end")
+        << QByteArray("\xC3\r\n\xBC\r\n") << QStringList{QString::fromUtf8("Ã"), QString::fromUtf8("¼")};
+}
+
+void TestPlainListReader::lines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(PlainListReader::parse(bytes), expected);
+    const QString path = write(bytes);
+    QVERIFY(!path.isEmpty());
+    const std::optional<QStringList> read = PlainListReader::read(path);
+    QVERIFY(read.has_value());
+    QCOMPARE(*read, expected);
+    // The count that a sink makes room by is the number of lines that follow.
+    RecordingSink sink;
+    QVERIFY(PlainListReader::read(path, sink));
+    QVERIFY(!sink.starts.isEmpty());
+    QCOMPARE(sink.starts.first(), expected.size());
+    QCOMPARE(sink.lines.last(), expected);
+}
+
+void TestPlainListReader::pieceBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    // The file is read in pieces of 1 MiB; put the interesting bytes across the seam.
+    constexpr int kPiece = 1 << 20;
+    const QByteArray filler(kPiece - 1, 'f');
+    QTest::newRow("CR LF across the seam")
+        << (filler + "\r\nnext\r\n") << QStringList{QString::fromLatin1(filler), "next"};
+    QTest::newRow("line across the seam")
+        << (filler + "xy\r\n") << QStringList{QString::fromLatin1(filler + "xy")};
+    QTest::newRow("CR at the very end of a piece")
+        << (QByteArray(kPiece - 1, 'g') + "\r") << QStringList{QString(kPiece - 1, QLatin1Char('g'))};
+    QTest::newRow("UTF-8 across the seam")
+        << (filler + "\xC3\xBC\n") << QStringList{QString::fromLatin1(filler) + QString::fromUtf8("ü")};
+    QTest::newRow("invalid byte in a later piece")
+        << (QByteArray("\xC3\xBC\n") + QByteArray(kPiece, 'h') + "\n\xFC\n")
+        << QStringList{QString::fromUtf8("Ã¼"), QString(kPiece, QLatin1Char('h')), QString::fromUtf8("ü")};
+}
+
+void TestPlainListReader::pieceBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+
+    const QString path = write(bytes);
+    QVERIFY(!path.isEmpty());
+    const std::optional<QStringList> read = PlainListReader::read(path);
+    QVERIFY(read.has_value());
+    QCOMPARE(*read, expected);
+}
+
+void TestPlainListReader::unreadable()
+{
+    QVERIFY(!PlainListReader::read(m_dir.filePath(QStringLiteral("missing.m3u"))).has_value());
+    QVERIFY(!PlainListReader::read(m_dir.path()).has_value());
+    QTest::ignoreMessage(QtWarningMsg, "QFSFileEngine::open: No file name specified");
+    QVERIFY(!PlainListReader::read(QString()).has_value());
+
+    const QString locked = write("a\r\n");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (QFile(locked).open(QIODevice::ReadOnly))
+        QSKIP("running with permission to read every file");
+    QVERIFY(!PlainListReader::read(locked).has_value());
+}
+
+// A file that is valid UTF-8 up to its last line, a piece after the start: the sink is
+// told to start over with the same count and then gets every line as Windows-1252.
+void TestPlainListReader::startsOverAsWindows1252()
+{
+    QByteArray bytes = "/m/M\xC3\xBCsik.mp3\r\n";
+    QStringList expected{QString::fromUtf8("/m/MÃ¼sik.mp3")};
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray line = "/m/" + QByteArray::number(i) + ".mp3";
+        bytes += line + "\r\n";
+        expected.append(QString::fromLatin1(line));
+    }
+    bytes += "/m/\xFC.mp3";
+    expected.append(QString::fromUtf8("/m/ü.mp3"));
+    QVERIFY(bytes.size() > 1 << 20);
+
+    RecordingSink fromMemory;
+    PlainListReader::parse(bytes, fromMemory);
+    RecordingSink fromFile;
+    QVERIFY(PlainListReader::read(write(bytes), fromFile));
+    for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
+        QCOMPARE(sink->starts, (QList<qsizetype>{expected.size(), expected.size()}));
+        QCOMPARE(sink->lines.last(), expected);
+    }
+}
+
+QTEST_MAIN(TestPlainListReader)
+#include "tst_plainlistreader.moc"

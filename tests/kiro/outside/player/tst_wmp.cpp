@@ -1,0 +1,372 @@
+#include "fakes/silentwav.h"
+#include "outside/player/gstplaybinengine.h"
+#include "outside/player/wmp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using kiro::PlayState;
+using kiro::WMP;
+using kiro::test::silentWavSamples;
+using kiro::test::writeSilentWav;
+
+namespace {
+
+using Report = QPair<int, int>;
+
+constexpr int kStopped = int(PlayState::Stopped);
+constexpr int kPaused = int(PlayState::Paused);
+constexpr int kPlaying = int(PlayState::Playing);
+constexpr int kLoading = int(PlayState::Loading);
+// Generous: the files last well under a second, but CI machines can be slow.
+constexpr int kWaitMs = 10000;
+// A second of silence: long enough to be stopped and paused in.
+constexpr quint32 kLongWavSamples = silentWavSamples(1.0);
+
+QString fixture(const QString &name)
+{
+    return QDir(qEnvironmentVariable("TONVELLA_FIXTURES")).filePath(name);
+}
+
+std::unique_ptr<WMP> makePlayer()
+{
+    kiro::PlaybinOptions options;
+    options.fakeAudioSink = true;
+    return std::make_unique<WMP>(std::make_unique<kiro::GstPlaybinEngine>(options));
+}
+
+QList<Report> reports(const QSignalSpy &spy)
+{
+    QList<Report> list;
+    for (const QList<QVariant> &args : spy)
+        list.append({args.at(0).toInt(), args.at(1).toInt()});
+    return list;
+}
+
+int stops(const QSignalSpy &spy)
+{
+    int count = 0;
+    for (const QList<QVariant> &args : spy)
+        count += args.at(1).toInt() == kStopped ? 1 : 0;
+    return count;
+}
+
+bool anyMessageBox()
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox *>(widget))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestWMP : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void playsFilesInSequenceAndMovesOnAfterFailure();
+    void failureShowsReasonAndReportsStopped_data();
+    void failureShowsReasonAndReportsStopped();
+    void durationIsKnownRightAfterSettingTheName_data();
+    void durationIsKnownRightAfterSettingTheName();
+    void unloadingReportsNothing();
+    void replacingAPlayingFileReportsOnlyTheNewEnd();
+    void stopHoldsAtStartAndPlayResumes();
+    void awkwardPathsPlay_data();
+    void awkwardPathsPlay();
+    void widgetFollowsTheLoadedFile();
+    void outlivesItsWidget();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWMP::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(fixture("short.wav")), "TONVELLA_FIXTURES must point at tests/fixtures");
+}
+
+void TestWMP::playsFilesInSequenceAndMovesOnAfterFailure()
+{
+    const QStringList files{fixture("short.wav"), m_dir.filePath("missing.mp3"), fixture("short.mp3"),
+                            fixture("short.aiff")};
+    auto player = makePlayer();
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    QStringList ended;
+    QList<bool> failures;
+    int next = 1;
+    // As the play list does: the next name is set from inside the Stopped report.
+    connect(player.get(), &kiro::MediaPlayer::playStateChanged, this, [&](int, int current) {
+        if (current != kStopped)
+            return;
+        ended << player->fileName();
+        failures << player->lastStopWasFailure();
+        if (next < files.size())
+            player->setFileName(files.at(next++));
+    });
+
+    player->setFileName(files.first());
+    QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), kWaitMs);
+    QTest::qWait(300);
+
+    QCOMPARE(ended, files);
+    QCOMPARE(failures, (QList<bool>{false, true, false, false}));
+    const QList<Report> expected{{kLoading, kPlaying}, {kPlaying, kStopped}, {kLoading, kStopped},
+                                 {kLoading, kPlaying}, {kPlaying, kStopped}, {kLoading, kPlaying},
+                                 {kPlaying, kStopped}};
+    QCOMPARE(reports(spy), expected);
+    // The last file stays loaded after its end and keeps its length.
+    QCOMPARE(player->fileName(), files.last());
+    QVERIFY2(qAbs(player->duration() - 0.3) < 0.05, qPrintable(QString::number(player->duration())));
+    QVERIFY(!anyMessageBox());
+}
+
+void TestWMP::failureShowsReasonAndReportsStopped_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    QVERIFY(QDir(m_dir.path()).mkpath("folder.mp3"));
+    QFile empty(m_dir.filePath("empty.wav"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile truncatedHeader(m_dir.filePath("broken.wav"));
+    QVERIFY(truncatedHeader.open(QIODevice::WriteOnly));
+    truncatedHeader.write("RIFF\x24\x00\x00\x00WAVEfmt ");
+    truncatedHeader.close();
+
+    QTest::newRow("missing file") << m_dir.filePath("nowhere/missing.mp3") << "File not found";
+    QTest::newRow("text named .mp3") << fixture("text-not-audio.mp3") << "Not a media file";
+    QTest::newRow("empty file") << m_dir.filePath("empty.wav") << "Not a media file";
+    QTest::newRow("broken header") << m_dir.filePath("broken.wav") << "Not a media file";
+    QTest::newRow("folder") << m_dir.filePath("folder.mp3") << "The file cannot be read";
+}
+
+void TestWMP::failureShowsReasonAndReportsStopped()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+
+    auto player = makePlayer();
+    player->showStatus(QStringLiteral("before"));
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    player->setFileName(path);
+    // Reported from the event loop, never from inside the call.
+    QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
+    QVERIFY(player->lastStopWasFailure());
+    // One failure often posts several errors; only one Stopped may come of them.
+    QTest::qWait(300);
+    QCOMPARE(stops(spy), 1);
+    QCOMPARE(player->fileName(), path);
+
+    const QString status = player->statusText();
+    QVERIFY2(status.startsWith("Cannot play " + QFileInfo(path).fileName() + ": "), qPrintable(status));
+    QVERIFY2(status.endsWith(reason), qPrintable(status));
+    const auto *line = player->widget()->findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), status);
+    QVERIFY(!anyMessageBox());
+    QCOMPARE(player->duration(), 0.0);
+}
+
+void TestWMP::durationIsKnownRightAfterSettingTheName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("wav") << fixture("short.wav") << 0.3;
+    QTest::newRow("mp3") << fixture("short.mp3") << 0.576;
+    QTest::newRow("aiff") << fixture("short.aiff") << 0.3;
+    QTest::newRow("missing") << m_dir.filePath("missing.wav") << 0.0;
+}
+
+void TestWMP::durationIsKnownRightAfterSettingTheName()
+{
+    QFETCH(QString, file);
+    QFETCH(double, seconds);
+
+    auto player = makePlayer();
+    player->setFileName(file);
+    const double duration = player->duration();
+    QVERIFY2(qAbs(duration - seconds) < 0.05, qPrintable(QString::number(duration)));
+}
+
+void TestWMP::unloadingReportsNothing()
+{
+    const QString file = m_dir.filePath("long-unload.wav");
+    QVERIFY(writeSilentWav(file, kLongWavSamples));
+    auto player = makePlayer();
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    player->setFileName(file);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
+
+    player->setFileName(QString());
+    QCOMPARE(player->fileName(), QString());
+    QCOMPARE(player->duration(), 0.0);
+    // Longer than the rest of the file: its end must not be reported either.
+    QTest::qWait(1300);
+    QCOMPARE(stops(spy), 0);
+    // Play, pause and stop without a file do nothing.
+    player->play();
+    player->pause();
+    player->stop();
+    QTest::qWait(200);
+    QCOMPARE(reports(spy), (QList<Report>{{kLoading, kPlaying}}));
+}
+
+void TestWMP::replacingAPlayingFileReportsOnlyTheNewEnd()
+{
+    const QString first = m_dir.filePath("long-first.wav");
+    QVERIFY(writeSilentWav(first, kLongWavSamples));
+    auto player = makePlayer();
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    QStringList ended;
+    connect(player.get(), &kiro::MediaPlayer::playStateChanged, this, [&](int, int current) {
+        if (current == kStopped)
+            ended << player->fileName();
+    });
+    player->setFileName(first);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
+
+    player->setFileName(fixture("short.wav"));
+    QCOMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kWaitMs);
+    QTest::qWait(1000);
+    QCOMPARE(ended, QStringList{fixture("short.wav")});
+    QVERIFY(!player->lastStopWasFailure());
+
+    // Replaced while playing, then destroyed while playing: both must be quiet and safe.
+    player->setFileName(first);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
+    player.reset();
+    QTest::qWait(100);
+}
+
+void TestWMP::stopHoldsAtStartAndPlayResumes()
+{
+    const QString file = m_dir.filePath("long-stop.wav");
+    QVERIFY(writeSilentWav(file, kLongWavSamples));
+    auto player = makePlayer();
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    player->setFileName(file);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0.2, kWaitMs);
+
+    player->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPaused, kWaitMs);
+    QVERIFY2(player->position() < 0.1, qPrintable(QString::number(player->position())));
+    QTest::qWait(1200);
+    QCOMPARE(stops(spy), 0);
+    QVERIFY(player->position() < 0.1);
+    QCOMPARE(player->fileName(), file);
+
+    // The player area's own buttons act like the compact window's Play and Pause.
+    auto *playButton = player->widget()->findChild<QAbstractButton *>(QStringLiteral("play"));
+    auto *pauseButton = player->widget()->findChild<QAbstractButton *>(QStringLiteral("pause"));
+    QVERIFY(playButton && pauseButton);
+    playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0.2, kWaitMs);
+    pauseButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPaused, kWaitMs);
+    const double pausedAt = player->position();
+    QTest::qWait(300);
+    QVERIFY(qAbs(player->position() - pausedAt) < 0.05);
+    QCOMPARE(stops(spy), 0);
+
+    auto *seekBar = player->widget()->findChild<QSlider *>(QStringLiteral("seek"));
+    QVERIFY(seekBar);
+    QCOMPARE(seekBar->maximum(), 1000);
+    seekBar->setValue(800);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 0.8) < 0.05, kWaitMs);
+    QCOMPARE(player->playState(), kPaused);
+
+    playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
+    QVERIFY(!player->lastStopWasFailure());
+    const QList<QVariant> last = spy.last();
+    QCOMPARE(last.at(0).toInt(), kPlaying);
+
+    // Play after the end starts the file again from its beginning.
+    player->play();
+    QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 2, kWaitMs);
+}
+
+void TestWMP::awkwardPathsPlay_data()
+{
+    QTest::addColumn<QString>("relative");
+
+    QTest::newRow("hash and spaces") << "a #1 folder/my song #2.wav";
+    QTest::newRow("percent and question mark") << "100% sure?.wav";
+    QTest::newRow("non-ASCII") << "Motörhead – ärger ß.wav";
+    QTest::newRow("brackets and quotes") << "[live] 'take' (2).wav";
+}
+
+void TestWMP::awkwardPathsPlay()
+{
+    QFETCH(QString, relative);
+
+    const QString path = m_dir.filePath(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(fixture("short.wav"), path));
+    auto player = makePlayer();
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    player->setFileName(path);
+    QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
+    QVERIFY2(!player->lastStopWasFailure(), qPrintable(player->statusText()));
+}
+
+void TestWMP::widgetFollowsTheLoadedFile()
+{
+    auto player = makePlayer();
+    QWidget *area = player->widget();
+    QVERIFY(area);
+    auto *stopButton = area->findChild<QAbstractButton *>(QStringLiteral("stop"));
+    QVERIFY(stopButton);
+    QVERIFY(!stopButton->isEnabled());
+
+    player->setToolTipText(QStringLiteral("Playing: /music/a.mp3"));
+    QCOMPARE(area->toolTip(), QStringLiteral("Playing: /music/a.mp3"));
+    player->setFileName(fixture("short.wav"));
+    QVERIFY(stopButton->isEnabled());
+    player->setFileName(QString());
+    QVERIFY(!stopButton->isEnabled());
+    player->setToolTipText(QString());
+    QCOMPARE(area->toolTip(), QString());
+
+    player->setStopOption(true);
+    QVERIFY(player->stopOption());
+}
+
+void TestWMP::outlivesItsWidget()
+{
+    auto player = makePlayer();
+    delete player->widget();
+    QCOMPARE(player->widget(), nullptr);
+    QSignalSpy spy(player.get(), &kiro::MediaPlayer::playStateChanged);
+    player->setToolTipText(QStringLiteral("tip"));
+    player->setFileName(fixture("short.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
+    QVERIFY(!player->lastStopWasFailure());
+}
+
+QTEST_MAIN(TestWMP)
+#include "tst_wmp.moc"

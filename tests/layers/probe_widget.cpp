@@ -1,0 +1,4 @@
+// A logic file that reaches for a widget: the layer check must refuse it.
+#include <QtWidgets/QWidget>
+
+int layerProbeWidget() { return 0; }
