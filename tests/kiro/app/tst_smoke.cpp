@@ -223,6 +223,11 @@ void TestSmoke::startsAndExits()
     const QRect placed = windowGeometry(window);
     QVERIFY2(!placed.isEmpty() && kScreen.contains(placed),
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+    // Task bars tie the window to its desktop entry by the entry's StartupWMClass.
+    const QString classed = xdotool({QStringLiteral("search"), QStringLiteral("--class"),
+                                     QStringLiteral("^" STARTUP_WM_CLASS "$")});
+    QVERIFY2(classed.split(QLatin1Char('\n')).contains(window),
+             "the window's class is not the desktop entry's StartupWMClass " STARTUP_WM_CLASS);
 
     // Exit through the File menu; keys reach a window under a bare X server only once
     // it has the focus.
