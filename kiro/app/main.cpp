@@ -1,16 +1,17 @@
 #include "windows/mainwindow/frmmain.h"
 #include "app/realoutside.h"
+#include "logic/mainwindow/commandline.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.
+    kiro::CommandLine commandLine(argc, argv);
+    QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
 
     kiro::RealOutside outside;
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
+    const QStringList arguments = commandLine.programArguments();
 
     // The window takes the player's widget over and is destroyed before the player.
     kiro::frmMain window(outside.context(arguments, true));
