@@ -14,7 +14,29 @@
 namespace kiro {
 
 namespace {
+
 constexpr int kCancelPoll = 50; // milliseconds
+
+// The failure of the lowest position, or every length. Every position before a failed
+// one was taken before it, so all of them have run.
+DurationReader::Outcome outcomeOf(std::vector<DurationProbe::Result> &results, const std::vector<char> &probed)
+{
+    DurationReader::Outcome outcome;
+    for (size_t index = 0; index < results.size(); ++index) {
+        if (!probed[index])
+            break;
+        if (!results[index].ok) {
+            outcome.failedIndex = int(index);
+            outcome.failure = std::move(results[index]);
+            return outcome;
+        }
+    }
+    outcome.seconds.reserve(qsizetype(results.size()));
+    for (const DurationProbe::Result &result : results)
+        outcome.seconds.append(result.seconds);
+    return outcome;
+}
+
 } // namespace
 
 DurationReader::DurationReader(DurationProbe &probe, SaveProgress &progress)
@@ -106,25 +128,12 @@ DurationReader::Outcome DurationReader::read(const QStringList &paths)
     checkCancel();
     m_progress.finish();
 
-    Outcome outcome;
     if (cancel.load()) {
+        Outcome outcome;
         outcome.cancelled = true;
         return outcome;
     }
-    // Every position before a failed one was taken before it, so all of them have run.
-    for (int index = 0; index < total; ++index) {
-        if (!probed[size_t(index)])
-            break;
-        if (!results[size_t(index)].ok) {
-            outcome.failedIndex = index;
-            outcome.failure = results[size_t(index)];
-            return outcome;
-        }
-    }
-    outcome.seconds.reserve(total);
-    for (const DurationProbe::Result &result : results)
-        outcome.seconds.append(result.seconds);
-    return outcome;
+    return outcomeOf(results, probed);
 }
 
 } // namespace kiro

@@ -56,7 +56,15 @@ bool isMediaMimeType(const QMimeType &type)
 {
     if (!type.isValid())
         return false;
+    // Content alone names some containers by their general type: a Matroska file is
+    // application/x-matroska until its extension says audio or video.
+    static const QStringList containers = {
+        QStringLiteral("application/x-matroska"), QStringLiteral("application/ogg"),
+        QStringLiteral("application/x-ogg"), QStringLiteral("application/mp4"),
+    };
     const QString name = type.name();
+    if (containers.contains(name))
+        return true;
     if (!name.startsWith(QLatin1String("audio/")) && !name.startsWith(QLatin1String("video/")))
         return false;
     static const QStringList playLists = {

@@ -26,7 +26,8 @@ enum class StartupFileKind {
 bool isMediaFileName(const QString &fileName);
 
 // True for an audio or video content type that is not a text play list (M3U, PLS and
-// the like inherit text/plain or are known play list types).
+// the like inherit text/plain or are known play list types), and for the Matroska, Ogg
+// and MP4 containers as content alone names them.
 bool isMediaMimeType(const QMimeType &type);
 
 // True when `head`, the start of a file, cannot be a text file: it holds a NUL byte, or

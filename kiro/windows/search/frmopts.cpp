@@ -135,10 +135,13 @@ void frmOpts::fitTypeList(const QScreen *screen)
     const int frame = 2 * lvTypes->frameWidth();
     const int rowHeight = std::max(lvTypes->sizeHintForRow(0), 1);
     const int headerHeight = lvTypes->header()->sizeHint().height();
-    const int typeWidth = std::max(lvTypes->sizeHintForColumn(0), lvTypes->header()->sectionSizeHint(0))
-        + lvTypes->fontMetrics().averageCharWidth();
-    const int extensionWidth = std::max(lvTypes->sizeHintForColumn(1), lvTypes->header()->sectionSizeHint(1))
-        + lvTypes->fontMetrics().averageCharWidth();
+    const int slack = lvTypes->fontMetrics().averageCharWidth();
+    lvTypes->resizeColumnToContents(0);
+    const int typeWidth = std::max(lvTypes->columnWidth(0), lvTypes->header()->sectionSizeHint(0)) + slack;
+    int extensionWidth = lvTypes->header()->sectionSizeHint(1);
+    for (int row = 0; row < lvTypes->topLevelItemCount(); ++row)
+        extensionWidth = std::max(extensionWidth, lvTypes->fontMetrics().horizontalAdvance(lvTypes->topLevelItem(row)->text(1)));
+    extensionWidth += 3 * slack;
 
     int dy = std::max(0, headerHeight + rowHeight * lvTypes->topLevelItemCount() + frame - lvTypes->height());
     if (screen) {
@@ -151,7 +154,7 @@ void frmOpts::fitTypeList(const QScreen *screen)
     int dx = std::max(0, typeWidth + extensionWidth + frame + scrollBar - lvTypes->width());
     if (screen)
         dx = std::min(dx, std::max(0, screen->availableGeometry().width() - 2 * kFrameReserve - width()));
-    lvTypes->setColumnWidth(0, std::max(lvTypes->columnWidth(0), typeWidth));
+    lvTypes->setColumnWidth(0, std::max(px(5775) * 2 / 3, typeWidth));
     if (dx == 0 && dy == 0)
         return;
 

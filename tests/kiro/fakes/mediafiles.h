@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -78,27 +79,20 @@ private:
 
     static QString pipelineTail(const QString &extension)
     {
-        if (extension == QLatin1String("flac"))
-            return QStringLiteral("flacenc");
-        if (extension == QLatin1String("ogg") || extension == QLatin1String("oga"))
-            return QStringLiteral("vorbisenc ! oggmux");
-        if (extension == QLatin1String("opus"))
-            return QStringLiteral("opusenc ! oggmux");
-        if (extension == QLatin1String("m4a"))
-            return QStringLiteral("avenc_aac ! mp4mux");
-        if (extension == QLatin1String("aac"))
-            return QStringLiteral("avenc_aac ! aacparse ! audio/mpeg,stream-format=adts");
-        if (extension == QLatin1String("wv"))
-            return QStringLiteral("wavpackenc");
-        if (extension == QLatin1String("mka"))
-            return QStringLiteral("vorbisenc ! matroskamux");
-        if (extension == QLatin1String("webm"))
-            return QStringLiteral("opusenc ! webmmux");
-        if (extension == QLatin1String("mp3"))
-            return QStringLiteral("lamemp3enc ! id3v2mux");
-        if (extension == QLatin1String("wav"))
-            return QStringLiteral("wavenc");
-        return {};
+        static const QHash<QString, QString> tails = {
+            {QStringLiteral("flac"), QStringLiteral("flacenc")},
+            {QStringLiteral("ogg"), QStringLiteral("vorbisenc ! oggmux")},
+            {QStringLiteral("oga"), QStringLiteral("vorbisenc ! oggmux")},
+            {QStringLiteral("opus"), QStringLiteral("opusenc ! oggmux")},
+            {QStringLiteral("m4a"), QStringLiteral("avenc_aac ! mp4mux")},
+            {QStringLiteral("aac"), QStringLiteral("avenc_aac ! aacparse ! audio/mpeg,stream-format=adts")},
+            {QStringLiteral("wv"), QStringLiteral("wavpackenc")},
+            {QStringLiteral("mka"), QStringLiteral("vorbisenc ! matroskamux")},
+            {QStringLiteral("webm"), QStringLiteral("opusenc ! webmmux")},
+            {QStringLiteral("mp3"), QStringLiteral("lamemp3enc ! id3v2mux")},
+            {QStringLiteral("wav"), QStringLiteral("wavenc")},
+        };
+        return tails.value(extension);
     }
 };
 

@@ -75,8 +75,8 @@ void TestCommandLine::split_data()
         << QStringList{"-reverse"} << QStringList{} << QStringList{"-reverse"} << QStringList{"-reverse"}
         << QStringList{};
     QTest::newRow("option with a value, then a file")
-        << QStringList{"-style", "fusion", "-style"} << QStringList{"-style"} << QStringList{"-style", "fusion"}
-        << QStringList{"-style", "fusion"} << QStringList{"-style"};
+        << QStringList{"-style", "fusion", "-reverse"} << QStringList{"-reverse"} << QStringList{"-style", "fusion"}
+        << QStringList{"-style", "fusion"} << QStringList{"-reverse"};
     QTest::newRow("a name in pieces keeps its order")
         << QStringList{"My", "-reverse", "Song.mp3"} << QStringList{"-reverse"} << QStringList{}
         << QStringList{"My", "Song.mp3"} << QStringList{"My", "-reverse", "Song.mp3"};

@@ -22,21 +22,6 @@ using namespace kiro::test;
 
 namespace {
 
-bool dropOn(QListView *list, const QList<QUrl> &urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    QWidget *target = list->viewport();
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -59,6 +44,9 @@ private Q_SLOTS:
     void binaryFileOnTheCommandLine();
 
 private:
+    // One row for each file made, named by its extension.
+    void addMadeRows();
+
     QTemporaryDir m_music;
     QStringList m_made;    // every file made, each in a folder of its type's name
     QStringList m_skipped; // why a type could not be made here
@@ -105,11 +93,16 @@ void TestMainFormats::searchForAllTypesFindsEveryFile()
     QCOMPARE(sorted(w.playList().paths()), sorted(m_made));
 }
 
-void TestMainFormats::addFileOffersEveryType_data()
+void TestMainFormats::addMadeRows()
 {
     QTest::addColumn<QString>("path");
     for (const QString &path : m_made)
         QTest::newRow(qPrintable(QFileInfo(path).suffix())) << path;
+}
+
+void TestMainFormats::addFileOffersEveryType_data()
+{
+    addMadeRows();
 }
 
 void TestMainFormats::addFileOffersEveryType()
@@ -176,9 +169,7 @@ void TestMainFormats::dropOfTheFolderAndOfTheFiles()
 
 void TestMainFormats::commandLine_data()
 {
-    QTest::addColumn<QString>("path");
-    for (const QString &path : m_made)
-        QTest::newRow(qPrintable(QFileInfo(path).suffix())) << path;
+    addMadeRows();
 }
 
 void TestMainFormats::commandLine()

@@ -220,10 +220,10 @@ void TestFrmOpts::everyRowShowsUncut()
     // Names whole: the type column holds the widest name with its check box.
     const QTreeWidgetItem *midi = rows->topLevelItem(7);
     QCOMPARE(midi->text(0), QStringLiteral("Musical Instrument Digital Interface (MIDI)"));
-    const int needed = rows->fontMetrics().horizontalAdvance(midi->text(0));
-    QVERIFY2(rows->columnWidth(0) >= rows->sizeHintForColumn(0),
-             qPrintable(QStringLiteral("%1 < %2").arg(rows->columnWidth(0)).arg(rows->sizeHintForColumn(0))));
-    QVERIFY(rows->visualItemRect(midi).width() >= needed);
+    const int needed = rows->fontMetrics().horizontalAdvance(midi->text(0))
+        + rows->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QVERIFY2(rows->columnWidth(0) > needed,
+             qPrintable(QStringLiteral("%1 <= %2").arg(rows->columnWidth(0)).arg(needed)));
     QVERIFY(rows->columnWidth(0) + rows->columnWidth(1) <= rows->viewport()->width());
 
     // Every row in view, unless the screen is too low for that: then the window is as
