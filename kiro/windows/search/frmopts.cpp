@@ -141,7 +141,8 @@ void frmOpts::fitTypeList(const QScreen *screen)
     int extensionWidth = lvTypes->header()->sectionSizeHint(1);
     for (int row = 0; row < lvTypes->topLevelItemCount(); ++row)
         extensionWidth = std::max(extensionWidth, lvTypes->fontMetrics().horizontalAdvance(lvTypes->topLevelItem(row)->text(1)));
-    extensionWidth += 3 * slack;
+    // The stretched last column never gets narrower than a section's default size.
+    extensionWidth = std::max(extensionWidth + 3 * slack, lvTypes->header()->defaultSectionSize());
 
     int dy = std::max(0, headerHeight + rowHeight * lvTypes->topLevelItemCount() + frame - lvTypes->height());
     if (screen) {

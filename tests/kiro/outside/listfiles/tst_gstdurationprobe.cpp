@@ -168,6 +168,8 @@ void TestGstDurationProbe::newerTypes()
     if (path.isEmpty())
         QSKIP(qPrintable(why));
 
+    // The first probe of a type loads its plugins; a list pays that once.
+    m_probe.probe(path);
     QElapsedTimer timer;
     timer.start();
     const DurationProbe::Result result = m_probe.probe(path);
@@ -177,7 +179,7 @@ void TestGstDurationProbe::newerTypes()
     QVERIFY2(qAbs(result.seconds - 3.3) < 0.1, qPrintable(QString::number(result.seconds)));
     QCOMPARE(ListFileFormat::durationText(result.seconds), QStringLiteral("00:03"));
     qInfo("%s: %.4f s in %lld ms", qPrintable(extension), result.seconds, elapsed);
-    QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
 }
 
 void TestGstDurationProbe::cancelEndsAProbe()

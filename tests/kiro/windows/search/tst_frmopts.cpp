@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QApplication>
 #include <QScreen>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <memory>
@@ -224,7 +226,17 @@ void TestFrmOpts::everyRowShowsUncut()
         + rows->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     QVERIFY2(rows->columnWidth(0) > needed,
              qPrintable(QStringLiteral("%1 <= %2").arg(rows->columnWidth(0)).arg(needed)));
-    QVERIFY(rows->columnWidth(0) + rows->columnWidth(1) <= rows->viewport()->width());
+    // The extensions show whole beside the names, without a horizontal scroll bar.
+    int extensionWidth = 0;
+    for (int row = 0; row < kRows; ++row)
+        extensionWidth = std::max(extensionWidth, rows->fontMetrics().horizontalAdvance(rows->topLevelItem(row)->text(1)));
+    QVERIFY2(rows->viewport()->width() - rows->columnWidth(0) > extensionWidth,
+             qPrintable(QStringLiteral("viewport %1, type column %2, extensions %3, header %4")
+                            .arg(rows->viewport()->width()).arg(rows->columnWidth(0)).arg(extensionWidth)
+                            .arg(rows->header()->length())));
+    QVERIFY2(!rows->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(rows->header()->length()).arg(rows->viewport()->width())
+                .arg(rows->columnWidth(0)).arg(rows->columnWidth(1)).arg(rows->header()->minimumSectionSize()).arg(rows->width())));
 
     // Every row in view, unless the screen is too low for that: then the window is as
     // tall as the screen allows and the list scrolls.
