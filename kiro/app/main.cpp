@@ -1,5 +1,6 @@
 #include "app/realoutside.h"
 #include "logic/mainwindow/commandline.h"
+#include "logic/mainwindow/commandlinerequest.h"
 #include "windows/mainwindow/frmmain.h"
 
 #include <QApplication>
@@ -10,12 +11,12 @@ int main(int argc, char **argv)
     // display and should come back at once.
     if (kiro::answerCommandLine(argc, argv, stdout))
         return 0;
-    QApplication app(argc, argv);
+    // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.
+    kiro::CommandLine commandLine(argc, argv);
+    QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
 
     kiro::RealOutside outside;
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
+    const QStringList arguments = commandLine.programArguments();
 
     // The window takes the player's widget over and is destroyed before the player.
     kiro::frmMain window(outside.context(arguments, true));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace kiro {
 
 // Reads the length of a media file without playing it aloud. Save list asks it for
@@ -27,6 +29,14 @@ public:
     // threads at once. Never throws.
     virtual Result probe(const QString &path) = 0;
 
+    // As probe(), but gives up soon after `cancel` becomes true, with a failure. The
+    // default waits for probe() to end.
+    virtual Result probeUntil(const QString &path, const std::atomic<bool> &cancel)
+    {
+        Q_UNUSED(cancel)
+        return probe(path);
+    }
+
     // How many probes are worth running at once.
     virtual int parallelism() const { return 1; }
 };
@@ -43,6 +53,12 @@ public:
     virtual void setDone(int done) = 0;
     // The save has ended, successfully or not.
     virtual void finish() = 0;
+
+    // True when the progress offers a Cancel. It then keeps every other window from the
+    // user's input while the save runs, so the reader lets user input through to it.
+    virtual bool cancellable() const { return false; }
+    // True once the user has asked to cancel the save running now.
+    virtual bool cancelled() const { return false; }
 };
 
 } // namespace kiro

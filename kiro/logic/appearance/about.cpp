@@ -34,9 +34,18 @@ void About::showAbout(MessageBoxes &boxes)
     boxes.show(QStringLiteral("About Tonvella"), aboutText(), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Information);
 }
 
-void About::submitFeedback(DocumentLauncher &launcher, QWidget *owner)
+QString About::noMailProgramText()
 {
-    launcher.RunDocument(owner, feedbackTarget());
+    return QStringLiteral("No mail program is set up to send feedback from Tonvella. Please write to ")
+        + QString::fromUtf8(tonvella::build::FeedbackAddress)
+        + QStringLiteral(" with the subject \"Tonvella Feedback\".");
+}
+
+void About::submitFeedback(DocumentLauncher &launcher, MessageBoxes &boxes, QWidget *owner)
+{
+    if (!launcher.RunDocument(owner, feedbackTarget()))
+        boxes.show(QStringLiteral("Submit Feedback"), noMailProgramText(), MessageBoxes::Buttons::Ok,
+                   MessageBoxes::Icon::Information);
 }
 
 } // namespace kiro

@@ -25,8 +25,12 @@ struct About {
 
     // About: an information box titled "About Tonvella" with aboutText() and one OK.
     static void showAbout(MessageBoxes &boxes);
-    // Submit feedback: hands feedbackTarget() to the desktop on behalf of `owner`.
-    static void submitFeedback(DocumentLauncher &launcher, QWidget *owner);
+    // Submit feedback: hands feedbackTarget() to the desktop on behalf of `owner`. When
+    // the desktop does not take it (no mail program), shows noMailProgramText() in an
+    // information box titled "Submit Feedback".
+    static void submitFeedback(DocumentLauncher &launcher, MessageBoxes &boxes, QWidget *owner);
+    // What to do without a mail program: the address to write to and the subject.
+    static QString noMailProgramText();
 };
 
 } // namespace kiro

@@ -16,6 +16,7 @@ public:
         QList<double> seconds;           // one per path, in list order, when failedIndex < 0
         int failedIndex = -1;            // the first entry in list order that failed
         DurationProbe::Result failure;   // its failure
+        bool cancelled = false;          // the user cancelled: no seconds, no failure
     };
 
     // The references must outlive this object.
@@ -23,8 +24,10 @@ public:
 
     // Probes every path, at most probe.parallelism() at once. Stops starting new probes at
     // the first failure, and reports the failure of the lowest position among those run.
-    // Calls progress.start, setDone for each entry done, and finish. Call on a thread with
-    // an event loop (the GUI thread); without a QCoreApplication it simply waits.
+    // Calls progress.start, setDone for each entry done, and finish. Once progress reports
+    // cancelled, starts no more probes, asks the running ones to give up, and reports
+    // cancelled alone. Call on a thread with an event loop (the GUI thread); without a
+    // QCoreApplication it simply waits.
     Outcome read(const QStringList &paths);
 
 private:

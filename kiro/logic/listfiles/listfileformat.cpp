@@ -1,5 +1,7 @@
 #include "logic/listfiles/listfileformat.h"
 
+#include "logic/search/mediatypes.h"
+
 #include <cmath>
 
 namespace kiro {
@@ -29,10 +31,12 @@ const QString &ListFileFormat::loadFilter()
 
 const QString &ListFileFormat::mediaFilter()
 {
-    // The first type names several extensions twice; that is its text.
+    // The first type names several extensions twice; that is its text. The types of the
+    // media type table follow the older ones, in the first type and before "All files".
     static const QString allMedia = QStringLiteral(
         "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mid;*.rmi;"
-        "*.mp2;*.mp3;*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;*.wmv");
+        "*.mp2;*.mp3;*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;*.wmv;")
+        + mediaTypePatterns();
     static const QString filter = QStringLiteral("All Media Types (") + allMedia + QStringLiteral(")|") + allMedia
         + QStringLiteral("|Wave Sound (*.wav)|*.wav"
                          "|Soundclip (*.snd;*.au;*.aif;*.aifc;*.aiff)|*.snd;*.au;*.aif;*.aifc;*.aiff"
@@ -42,8 +46,8 @@ const QString &ListFileFormat::mediaFilter()
                          "|M3U File (*.m3u)|*.m3u"
                          "|RealAudio File (*.ra;*.ram)|*.ra;*.ram"
                          "|RealAudio (*.rm;*.rmm)|*.rm;*.rmm"
-                         "|Windows Media Audio file (*.asf;*.wm;*.wma;*.wmv)|*.asf;*.wm;*.wma;*.wmv"
-                         "|All files (*.*)|*.*");
+                         "|Windows Media Audio file (*.asf;*.wm;*.wma;*.wmv)|*.asf;*.wm;*.wma;*.wmv|")
+        + mediaTypeFilterEntries() + QStringLiteral("|All files (*.*)|*.*");
     return filter;
 }
 

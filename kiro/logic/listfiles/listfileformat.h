@@ -14,7 +14,8 @@ public:
     static const QString &saveFilter();
     // Load list's file types; the type chosen has no effect on how the file is read.
     static const QString &loadFilter();
-    // Add file's and Replace file's media types.
+    // Add file's, Replace file's and Add many files' media types: the older types, then
+    // those of the media type table, then "All files (*.*)".
     static const QString &mediaFilter();
 
     // The position in saveFilter() of the type that writes a duration list.

@@ -47,6 +47,9 @@ bool SaveListCommand::run()
     if (durationList) {
         m_playback.StopPlaying();
         const DurationReader::Outcome outcome = DurationReader(m_probe, m_progress).read(paths);
+        // A cancelled save is a cancelled dialog: nothing written, no message.
+        if (outcome.cancelled)
+            return false;
         if (outcome.failedIndex >= 0)
             return fail(outcome.failure.errorNumber, outcome.failure.description);
         for (qsizetype i = 0; i < paths.size(); ++i)

@@ -25,7 +25,9 @@ public:
     // and stops playback again once the file is written. The file is replaced only when
     // complete, so a failure leaves an existing file as it was. On a failure the arrow
     // returns and the "Save Error" box names the file, the failure's description and
-    // number; for a duration list playback stays stopped. Returns true when written.
+    // number; for a duration list playback stays stopped. When the user cancels the
+    // reading of the durations, nothing is written, an existing file stays as it was,
+    // playback stays stopped and no message shows. Returns true when written.
     bool run();
 
 private:

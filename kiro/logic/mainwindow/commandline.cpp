@@ -1,66 +1,49 @@
 #include "logic/mainwindow/commandline.h"
 
-#include "logic/mainwindow/startup.h"
-#include "tonvella/buildconfig.h"
-
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace kiro {
 
-CommandLineRequest commandLineRequest(const QStringList &arguments,
-                                      const std::function<bool(const QString &)> &fileExists)
+CommandLine::CommandLine(int argc, char **argv, IsFile isFile)
 {
-    const QString name = startupFileName(arguments);
-    CommandLineRequest request = CommandLineRequest::Start;
-    if (name == QLatin1String("--help"))
-        request = CommandLineRequest::Help;
-    else if (name == QLatin1String("--version"))
-        request = CommandLineRequest::Version;
-    if (request != CommandLineRequest::Start && fileExists(name))
-        return CommandLineRequest::Start;
-    return request;
-}
-
-QString commandLineAnswer(CommandLineRequest request)
-{
-    switch (request) {
-    case CommandLineRequest::Help:
-        return QStringLiteral(
-            "Usage: kiro [FILE]\n"
-            "Tonvella, a media player built around a play list.\n"
-            "\n"
-            "FILE, when it exists, is loaded into the play list at start: a search file\n"
-            "(SearchFile=Yes) runs its folder searches; any other file is read as a list\n"
-            "of paths, one per line. The whole command line is one file name, with every\n"
-            "double quote removed.\n"
-            "\n"
-            "  --help     print this help and exit\n"
-            "  --version  print the version and exit\n"
-            "\n"
-            "A file named --help or --version in the working folder is loaded instead.\n"
-            "See kiro(1) for the keys, files and environment.\n");
-    case CommandLineRequest::Version:
-        return QStringLiteral("kiro (Tonvella) %1\n").arg(QLatin1String(tonvella::build::Version));
-    case CommandLineRequest::Start:
-        break;
+    if (!isFile) {
+        isFile = [](const QByteArray &argument) {
+            return !argument.isEmpty() && QFileInfo(QFile::decodeName(argument)).isFile();
+        };
     }
-    return QString();
+    if (argc > 0)
+        m_toolkitArgv.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const bool file = isFile(QByteArray(argv[i]));
+        m_arguments.push_back(argv[i]);
+        m_heldBack.push_back(file);
+        if (!file)
+            m_toolkitArgv.push_back(argv[i]);
+    }
+    m_toolkitArgc = int(m_toolkitArgv.size());
+    m_toolkitArgv.push_back(nullptr);
 }
 
-bool answerCommandLine(int argc, const char *const *argv, std::FILE *out)
+QStringList CommandLine::programArguments() const
 {
+    // The toolkit removes the options it took by moving the later pointers down, so
+    // what it left is a subsequence of what it got, pointer for pointer.
+    const auto left = m_toolkitArgv.begin() + std::min<ptrdiff_t>(1, m_toolkitArgc);
+    const auto leftEnd = m_toolkitArgv.begin() + std::max(m_toolkitArgc, 0);
+    auto next = left;
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    // The same test as the start-up file's: a regular file or a link to one.
-    const auto fileExists = [](const QString &name) { return QFileInfo(name).isFile(); };
-    const CommandLineRequest request = commandLineRequest(arguments, fileExists);
-    if (request == CommandLineRequest::Start)
-        return false;
-    const QByteArray text = commandLineAnswer(request).toLocal8Bit();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
-    std::fflush(out);
-    return true;
+    for (size_t i = 0; i < m_arguments.size(); ++i) {
+        if (m_heldBack[i]) {
+            arguments.append(QFile::decodeName(m_arguments[i]));
+        } else if (next < leftEnd && *next == m_arguments[i]) {
+            arguments.append(QFile::decodeName(m_arguments[i]));
+            ++next;
+        }
+    }
+    return arguments;
 }
 
 } // namespace kiro

@@ -1,36 +1,43 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <QStringList>
 
-#include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace kiro {
 
-// What the command line asks of the program before any window exists.
-enum class CommandLineRequest {
-    Start,   // start the player; the command line names its start-up file, if any
-    Help,    // print the usage and exit
-    Version, // print the version and exit
+// The command line, split between the toolkit and the program before the application
+// object exists. QApplication takes options such as "-reverse" or "-style NAME" out of
+// the arguments it is given; a file of that name would be lost and the option obeyed.
+// So every argument that names an existing file stays with the program, and the toolkit
+// sees only the others.
+class CommandLine {
+public:
+    using IsFile = std::function<bool(const QByteArray &argument)>;
+
+    // `argc` and `argv` as main() received them. `isFile` tells whether an argument
+    // names an existing file; the default asks the file system (a regular file, or a
+    // link to one, relative to the working folder).
+    CommandLine(int argc, char **argv, IsFile isFile = {});
+
+    // What to give QApplication: the program name and every argument that is not an
+    // existing file, in their order. Both stay valid while this object lives, and the
+    // toolkit may take options out of them.
+    int &toolkitArgc() { return m_toolkitArgc; }
+    char **toolkitArgv() { return m_toolkitArgv.data(); }
+
+    // The program's arguments (program name excluded), in their original order: the
+    // existing files, and those arguments the toolkit left in toolkitArgv(). Call once
+    // the toolkit has taken its options.
+    QStringList programArguments() const;
+
+private:
+    std::vector<char *> m_arguments;   // argv[1..], as given
+    std::vector<bool> m_heldBack;      // per argument: an existing file
+    int m_toolkitArgc = 0;
+    std::vector<char *> m_toolkitArgv; // argv[0] and the rest, then a null
 };
-
-// The request of the command line `arguments` (program name excluded). The start-up file
-// name (startupFileName: the arguments joined, double quotes removed) is "--help" or
-// "--version" for Help or Version, unless `fileExists` answers yes for that name: a file
-// of that name in the working folder is still the start-up file, and gives Start. Every
-// other command line gives Start. `fileExists` is asked about those two names only.
-CommandLineRequest commandLineRequest(const QStringList &arguments,
-                                      const std::function<bool(const QString &)> &fileExists);
-
-// The text printed for Help and for Version, each ending in a line end; empty for Start.
-QString commandLineAnswer(CommandLineRequest request);
-
-// Answers Help or Version from `argv` (`argc` entries, the first the program's name) on
-// `out`, checking names against the working folder as the start-up file is checked (a
-// regular file, or a link to one). True when it answered and the program should exit
-// with success; false, with nothing written, when the player is to start. Needs no
-// application object and no display.
-bool answerCommandLine(int argc, const char *const *argv, std::FILE *out);
 
 } // namespace kiro

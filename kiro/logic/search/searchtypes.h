@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/search/mediatypes.h"
+
 #include <QString>
 #include <array>
 
@@ -7,14 +9,12 @@ namespace kiro {
 
 // One row of the search dialog's type list: the type's name and its pattern, empty for
 // the row that checks every other.
-struct SearchFileType {
-    const char *type;
-    const char *extension;
-};
+using SearchFileType = MediaTypeRow;
 
-inline constexpr int kSearchTypeRows = 20;
+// The dialog's first rows, which keep their places; the media type table follows them.
+inline constexpr int kFirstSearchTypeRows = 20;
 
-inline constexpr std::array<SearchFileType, kSearchTypeRows> kSearchFileTypes = {{
+inline constexpr std::array<SearchFileType, kFirstSearchTypeRows> kFirstSearchFileTypes = {{
     {"Select all types", ""},
     {"Wave Sound", "*.wav"},
     {"UNIX", "*.snd"},
@@ -36,6 +36,19 @@ inline constexpr std::array<SearchFileType, kSearchTypeRows> kSearchFileTypes = 
     {"Windows Media Audio file", "*.wma"},
     {"Windows Media Audio file", "*.wmv"},
 }};
+
+inline constexpr int kSearchTypeRows = kFirstSearchTypeRows + int(kMediaTypes.size());
+
+// Every row of the type list, in order.
+inline constexpr std::array<SearchFileType, kSearchTypeRows> kSearchFileTypes = [] {
+    std::array<SearchFileType, kSearchTypeRows> rows{};
+    int next = 0;
+    for (const SearchFileType &row : kFirstSearchFileTypes)
+        rows[size_t(next++)] = row;
+    for (const MediaTypeRow &row : kMediaTypes)
+        rows[size_t(next++)] = row;
+    return rows;
+}();
 
 // Every pattern of the type list in row order, joined by ";": what a search for all
 // types looks for.

@@ -3,8 +3,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace kiro {
+
+namespace {
+constexpr int kQueryTimeoutMs = 3000;
+} // namespace
 
 QUrl RealDocumentLauncher::urlOf(const QString &target)
 {
@@ -22,7 +27,28 @@ bool RealDocumentLauncher::RunDocument(QWidget *owner, const QString &target)
     const QUrl url = urlOf(target);
     if (!url.isValid())
         return false;
+    // xdg-open reports success once it has started, even when it then finds no program
+    // for a scheme such as mailto: ask the desktop's table first.
+    if (!url.isLocalFile() && !hasSchemeHandler(url.scheme()))
+        return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool RealDocumentLauncher::hasSchemeHandler(const QString &scheme)
+{
+    if (scheme.isEmpty())
+        return true;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+    // Without the tool, or when it does not answer, opening decides.
+    if (!query.waitForFinished(kQueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit
+        || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(kQueryTimeoutMs);
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace kiro

@@ -138,6 +138,12 @@ int GstDurationProbe::parallelism() const
 
 DurationProbe::Result GstDurationProbe::probe(const QString &path)
 {
+    static const std::atomic<bool> never{false};
+    return probeUntil(path, never);
+}
+
+DurationProbe::Result GstDurationProbe::probeUntil(const QString &path, const std::atomic<bool> &cancel)
+{
     const QByteArray localPath = QFile::encodeName(path);
     if (const auto fileError = fileLayerFailure(localPath))
         return failure(fileError->number, QString::fromUtf8(fileError->description), path);
@@ -187,6 +193,8 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
         const GstClockTime wait = remaining();
         if (wait == 0)
             break;
+        if (cancel.load())
+            return failure(MediaFailure, QStringLiteral("Cancelled reading the duration"), path);
         // The messages alone can race with the parser (a sink linked after preroll began
         // may miss its ASYNC_DONE), so the duration is also asked for between them.
         GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), std::min(wait, kPollInterval), types));

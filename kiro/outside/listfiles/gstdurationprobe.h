@@ -21,6 +21,8 @@ public:
     // MediaFailure when GStreamer cannot parse it, reports no duration or the time limit
     // passes; the description then names the file.
     Result probe(const QString &path) override;
+    // Also gives up, within a poll interval of the bus, once `cancel` is true.
+    Result probeUntil(const QString &path, const std::atomic<bool> &cancel) override;
     int parallelism() const override;
 
 private:

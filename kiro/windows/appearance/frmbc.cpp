@@ -128,7 +128,12 @@ void frmBC::Form_Load()
     txtPicture->setText(m_settings.GetSetting(kSection, QStringLiteral("BackgroundPicture")));
     txtPicture_Change();
 
-    const auto row = storedNumber(m_settings, QStringLiteral("BackColour"), 0, kOtherRow);
+    // With no colour stored yet, the row is the list's present colour, so opening and
+    // closing the window leaves the list as it was.
+    const bool colourStored = m_settings.HasSetting(kSection, QStringLiteral("BackColour"));
+    const int present = valueOfColour(m_list.backColour());
+    const auto row = colourStored ? storedNumber(m_settings, QStringLiteral("BackColour"), 0, kOtherRow)
+                                  : std::optional<int>(rowOfColour(present));
     const auto tile = row ? storedNumber(m_settings, QStringLiteral("TilePicture"), 0, 1) : std::nullopt;
     const auto other = tile ? storedNumber(m_settings, QStringLiteral("OtherColour"), 0, 0xFFFFFF) : std::nullopt;
 
@@ -141,14 +146,23 @@ void frmBC::Form_Load()
         chkTile_Click();
     }
     if (other) {
-        m_startColour = *other;
+        m_startColour = colourStored ? *other : present;
         if (*row == kOtherRow)
-            m_chosenColour = *other;
+            m_chosenColour = m_startColour;
     } else {
         lstColours->setCurrentRow(0);
         lstColours_Click(0);
     }
     m_loading = false;
+}
+
+int frmBC::rowOfColour(int value) const
+{
+    for (int row = 0; row < kOtherRow; ++row) {
+        if (m_quellin.ColourFromName(lstColours->item(row)->text()) == value)
+            return row;
+    }
+    return kOtherRow;
 }
 
 void frmBC::lstColours_Click(int row)

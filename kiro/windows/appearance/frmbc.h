@@ -43,7 +43,9 @@ public:
     static frmBC *Open(QPointer<frmBC> &window, const BackgroundOptionsContext &context, QWidget *owner);
 
     // Builds the window and runs its opening steps (reads the store and applies the
-    // stored colour row, picture and placement to the list); does not show it.
+    // stored colour row, picture and placement to the list); does not show it. With no
+    // "BackColour" stored, the row is the named colour the list has now, or "Other..."
+    // holding that colour, so the list keeps its colour.
     frmBC(const BackgroundOptionsContext &context, QWidget *owner);
 
     // True while the opening steps run.
@@ -71,6 +73,8 @@ protected:
 
 private:
     void Form_Load();
+    // The row of the named colour `value`, or the "Other..." row when none has it.
+    int rowOfColour(int value) const;
     void Form_Unload();
     void lstColours_Click(int row);
     void txtPicture_Change();

@@ -18,6 +18,8 @@
 #include "logic/listfiles/savelistcommand.h"
 #include "logic/mainwindow/commandstate.h"
 #include "logic/mainwindow/startup.h"
+#include "logic/mainwindow/startupfile.h"
+#include "windows/appearance/widestentry.h"
 #include "interfaces/documentlauncher.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/mediaplayer.h"
@@ -189,7 +191,7 @@ void frmMain::connectCommands()
     connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
     connect(mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
     connect(mnuHT, &QAction::triggered, this, [this] { m_help->showTopic(HelpTopic::MainWindow, this); });
-    connect(mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, this); });
+    connect(mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, m_messages, this); });
     connect(mnuAbout, &QAction::triggered, this, [this] { About::showAbout(m_messages); });
 }
 
@@ -490,8 +492,10 @@ void frmMain::processStartupFile()
     if (!m_startupFileExists)
         return;
     // Start-up has no use for the not-found indication: the file existed a moment ago.
-    ProcessKV(searchFileContext(), m_startupFile);
-    CheckMenus();
+    openStartupFile({m_list, *m_playback, m_messages,
+                     [this](const QString &path) { ProcessKV(searchFileContext(), path); },
+                     [this] { CheckMenus(); }},
+                    m_startupFile);
 }
 
 void frmMain::tbButtonClick(int index)
@@ -562,23 +566,14 @@ void frmMain::CheckMenus()
 
 void frmMain::layOutList()
 {
-    // All columns share one width, wide enough for the longest name, so the view can
-    // place a million entries by arithmetic. Measuring every name would cost more than
-    // the layout itself; the name with the most characters stands for the widest.
+    // All columns share one width, wide enough for the widest name, so the view can
+    // place a million entries by arithmetic.
     const int count = m_list.count();
     if (count == 0) {
         LV->setGridSize(QSize());
     } else {
-        int longest = 0;
-        qsizetype longestLength = -1;
-        for (int i = 0; i < count; ++i) {
-            const qsizetype length = m_list.entry(i).Display().size();
-            if (length > longestLength) {
-                longestLength = length;
-                longest = i;
-            }
-        }
-        const QSize cell = LV->sizeHintForIndex(m_list.index(longest));
+        const int widest = widestEntry(m_list, LV->fontMetrics());
+        const QSize cell = LV->sizeHintForIndex(m_list.index(widest));
         const int slack = 2 * LV->fontMetrics().averageCharWidth();
         LV->setGridSize(QSize(cell.width() + slack, cell.height()));
     }

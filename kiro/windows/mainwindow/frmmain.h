@@ -111,10 +111,10 @@ public:
     QWidget *shownWindow() override;
     void closeMainWindow() override;
 
-    // The last step of start-up: when the command line named an existing file, runs
-    // search-file processing on it (a search file searches, any other file is read as a
-    // plain list) and CheckMenus again; otherwise does nothing. Shows no message. Call
-    // once, after show().
+    // The last step of start-up: when the command line named an existing file, opens it
+    // by its kind (openStartupFile: media plays, a search file searches, a text file is
+    // read as a plain list, anything else is refused with a box) and runs CheckMenus
+    // again; otherwise does nothing. Call once, after show().
     void processStartupFile();
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.

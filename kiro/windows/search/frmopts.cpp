@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace kiro {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// Pixels kept free at each edge of the screen for a window frame the dialog has yet to get.
+constexpr int kFrameReserve = 8;
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 QRect twips(int left, int top, int width, int height)
 {
@@ -85,13 +88,17 @@ frmOpts::frmOpts(const SearchDialogContext &context, QWidget *parent)
     cmdCH->setGeometry(twips(4080, 6720, 1935, 375));
     cmdCH->setAutoDefault(false);
 
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    buildTypes();
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    fitTypeList(screen);
+    if (screen) {
         QRect area(QPoint(0, 0), size());
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
-
-    buildTypes();
+    // A group box's mnemonic goes to the child that last had focus, "..." once it has been
+    // pressed; "Search Pa&th" names the path box.
+    fraDrvLttr->installEventFilter(this);
     setPathText(m_history.searchPath());
     loadHistory();
 
@@ -118,6 +125,58 @@ void frmOpts::buildTypes()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
+}
+
+void frmOpts::fitTypeList(const QScreen *screen)
+{
+    // The rows and their names decide the list's size; the window grows around it and
+    // the controls below move down, but never past what the screen can show.
+    lvTypes->ensurePolished();
+    const int frame = 2 * lvTypes->frameWidth();
+    const int rowHeight = std::max(lvTypes->sizeHintForRow(0), 1);
+    const int headerHeight = lvTypes->header()->sizeHint().height();
+    const int slack = lvTypes->fontMetrics().averageCharWidth();
+    lvTypes->resizeColumnToContents(0);
+    const int typeWidth = std::max(lvTypes->columnWidth(0), lvTypes->header()->sectionSizeHint(0)) + slack;
+    int extensionWidth = lvTypes->header()->sectionSizeHint(1);
+    for (int row = 0; row < lvTypes->topLevelItemCount(); ++row)
+        extensionWidth = std::max(extensionWidth, lvTypes->fontMetrics().horizontalAdvance(lvTypes->topLevelItem(row)->text(1)));
+    // The stretched last column never gets narrower than a section's default size.
+    extensionWidth = std::max(extensionWidth + 3 * slack, lvTypes->header()->defaultSectionSize());
+
+    int dy = std::max(0, headerHeight + rowHeight * lvTypes->topLevelItemCount() + frame - lvTypes->height());
+    if (screen) {
+        // Room for the title bar and the window's frame, which exist only once shown.
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * kFrameReserve;
+        dy = std::min(dy, std::max(0, screen->availableGeometry().height() - titleBar - height()));
+    }
+    const bool scrolls = headerHeight + rowHeight * lvTypes->topLevelItemCount() + frame > lvTypes->height() + dy;
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    int dx = std::max(0, typeWidth + extensionWidth + frame + scrollBar - lvTypes->width());
+    if (screen)
+        dx = std::min(dx, std::max(0, screen->availableGeometry().width() - 2 * kFrameReserve - width()));
+    lvTypes->setColumnWidth(0, std::max(px(5775) * 2 / 3, typeWidth));
+    if (dx == 0 && dy == 0)
+        return;
+
+    setFixedSize(width() + dx, height() + dy);
+    fraTypes->resize(fraTypes->width() + dx, fraTypes->height() + dy);
+    lvTypes->resize(lvTypes->width() + dx, lvTypes->height() + dy);
+    fraDrvLttr->setGeometry(fraDrvLttr->geometry().translated(0, dy).adjusted(0, 0, dx, 0));
+    txtDL->resize(txtDL->width() + dx, txtDL->height());
+    dirchoose->move(dirchoose->pos() + QPoint(dx, 0));
+    cmdOK->move(cmdOK->pos() + QPoint(0, dy));
+    cmdCancel->move(cmdCancel->pos() + QPoint(dx / 2, dy));
+    cmdCH->move(cmdCH->pos() + QPoint(dx, dy));
+}
+
+bool frmOpts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fraDrvLttr && event->type() == QEvent::Shortcut) {
+        txtDL->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmOpts::loadHistory()

@@ -11,6 +11,7 @@
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class QScreen;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -55,15 +56,19 @@ public:
 
     explicit frmOpts(const SearchDialogContext &context, QWidget *parent = nullptr);
 
-    // The extensions of the checked rows 2 to 20 in row order, joined by ";".
+    // The extensions of the checked rows from row 2 on, in row order, joined by ";".
     const QString &FTs() const { return m_FTs; }
 
 public Q_SLOTS:
     // Stores the path text as "SearchPath", then closes as QDialog::done does.
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildTypes();
+    void fitTypeList(const QScreen *screen);
     void loadHistory();
     void setPathText(const QString &path);
     void lvTypes_ItemCheck(QTreeWidgetItem *item, int column);

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThread>
 #include <atomic>
 
 namespace kiro::test {
@@ -31,6 +32,18 @@ public:
     }
     int parallelism() const override { return m_parallel; }
 
+    // A path set to hang is probed until the reader cancels (ten seconds at most), then
+    // fails; any other path is probed as above.
+    void setHanging(const QString &path) { m_hanging.append(path); }
+    Result probeUntil(const QString &path, const std::atomic<bool> &cancel) override
+    {
+        if (!m_hanging.contains(path))
+            return probe(path);
+        for (int waited = 0; !cancel.load() && waited < 10000; waited += 5)
+            QThread::msleep(5);
+        return Result{false, 0.0, MediaFailure, QStringLiteral("Cancelled (") + path + QLatin1Char(')')};
+    }
+
     QStringList probed() const
     {
         QMutexLocker lock(&m_mutex);
@@ -39,6 +52,7 @@ public:
 
 private:
     QHash<QString, double> m_durations;
+    QStringList m_hanging;
     int m_parallel;
     mutable QMutex m_mutex;
     QStringList m_probed;
@@ -50,7 +64,11 @@ public:
     void start(int total) override { starts.append(total); }
     void setDone(int done) override { dones.append(done); }
     void finish() override { ++finishes; }
+    // With cancelAfter set, the user cancels once that many entries are done.
+    bool cancellable() const override { return cancelAfter >= 0; }
+    bool cancelled() const override { return cancelAfter >= 0 && dones.size() >= cancelAfter; }
 
+    int cancelAfter = -1;
     QList<int> starts;
     QList<int> dones;
     int finishes = 0;

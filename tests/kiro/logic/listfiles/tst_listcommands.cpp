@@ -15,6 +15,7 @@
 #include "logic/playlist/playlist.h"
 #include "logic/searchfile/plainlistreader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void typedExtensionDoesNotChooseTheFormat();
     void exactBytes();
     void durationListStopsPlaybackPlainListDoesNot();
+    void cancelledDurationListKeepsTheOldFile();
     void cancelWritesNothing();
     void writeFailures_data();
     void writeFailures();
@@ -261,6 +263,35 @@ void TestListCommands::durationListStopsPlaybackPlainListDoesNot()
     QCOMPARE(rig.progress.starts, QList<int>{2});
     QCOMPARE(rig.progress.dones, QList<int>({1, 2}));
     QCOMPARE(rig.progress.finishes, 1);
+}
+
+void TestListCommands::cancelledDurationListKeepsTheOldFile()
+{
+    const QStringList paths = {QStringLiteral("/m/a.flac"), QStringLiteral("/m/b.ogg"), QStringLiteral("/m/c.opus")};
+    Rig rig(paths);
+    rig.probe.setDuration(paths.at(0), 1.0);
+    rig.probe.setDuration(paths.at(2), 1.0);
+    // The second file would keep its probe busy for ten seconds: the cancel ends it.
+    rig.probe.setHanging(paths.at(1));
+    rig.progress.cancelAfter = 1;
+    const QString file = path(QStringLiteral("old.tsv"));
+    QVERIFY(writeFile(file, "kept\r\n"));
+    rig.playSecondWithMarks();
+
+    rig.fle.answers = {FakeFileDialog::choose(file, 3)};
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!rig.save.run());
+    QVERIFY2(clock.elapsed() < 5000, "the running probe must give up");
+
+    QCOMPARE(contents(file), QByteArray("kept\r\n"));
+    QVERIFY(rig.boxes.boxes.isEmpty());
+    QCOMPARE(rig.busy.depth, 0);
+    QCOMPARE(rig.progress.finishes, 1);
+    QVERIFY(!rig.probe.probed().contains(paths.at(2)));
+    // Stopped once, before reading; nothing plays afterwards.
+    QVERIFY(rig.stopped());
+    QCOMPARE(rig.view.stopped, 1);
 }
 
 void TestListCommands::cancelWritesNothing()

@@ -105,17 +105,25 @@ void TestListFileFormat::filters()
              QStringLiteral("Tab Separated Values (*.tsv)"));
 
     const QList<FileDialog::FileType> media = FileDialog::parseFilter(ListFileFormat::mediaFilter());
-    QCOMPARE(media.size(), 11);
+    QCOMPARE(media.size(), 18);
     const QString allMedia = QStringLiteral(
         "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mid;*.rmi;*.mp2;*.mp3;"
-        "*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;*.wmv");
+        "*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;*.wmv;"
+        "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm");
     QCOMPARE(media.at(0).description, QStringLiteral("All Media Types (") + allMedia + QLatin1Char(')'));
     QCOMPARE(media.at(0).patterns.join(QLatin1Char(';')), allMedia);
     QCOMPARE(media.at(3).description, QStringLiteral("MIDI Sequence (*.mid;*.rmi)"));
     QCOMPARE(media.at(3).patterns, QStringList({QStringLiteral("*.mid"), QStringLiteral("*.rmi")}));
     QCOMPARE(media.at(9).description, QStringLiteral("Windows Media Audio file (*.asf;*.wm;*.wma;*.wmv)"));
-    QCOMPARE(media.at(10).description, QStringLiteral("All files (*.*)"));
-    QCOMPARE(media.at(10).patterns, QStringList{QStringLiteral("*.*")});
+    // The newer types, one entry each, between the older ones and "All files".
+    const QStringList newer = {"FLAC (*.flac)", "Ogg Vorbis (*.ogg;*.oga)", "Opus (*.opus)",
+                               "MPEG-4 Audio (*.m4a;*.aac)", "WavPack (*.wv)", "Matroska Audio (*.mka)",
+                               "WebM (*.webm)"};
+    for (int i = 0; i < newer.size(); ++i)
+        QCOMPARE(media.at(10 + i).description, newer.at(i));
+    QCOMPARE(media.at(11).patterns, QStringList({QStringLiteral("*.ogg"), QStringLiteral("*.oga")}));
+    QCOMPARE(media.at(17).description, QStringLiteral("All files (*.*)"));
+    QCOMPARE(media.at(17).patterns, QStringList{QStringLiteral("*.*")});
 
     QVERIFY(FileDialog::parseFilter(QString()).isEmpty());
     QCOMPARE(FileDialog::parseFilter(QStringLiteral("A|*.a|Dangling")).size(), 1);

@@ -1,40 +1,37 @@
+// The toolkit's own options and the program's file arguments. The toolkit reads its
+// options once, when the one application object of the process is built: main() below
+// builds it from a command line with both kinds, the way the program's main() does, and
+// the test functions look at what came of it.
 #include "logic/mainwindow/commandline.h"
 
-#include "tonvella/buildconfig.h"
-
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 
-using kiro::CommandLineRequest;
-
-Q_DECLARE_METATYPE(CommandLineRequest)
+using namespace kiro;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
+// What main() saw before the test functions run.
+struct StartState {
+    QString folder;
+    QStringList programArguments;
+    QStringList toolkitLeft;
 };
+StartState g_start;
 
-// What answerCommandLine writes for `arguments` (program name excluded), and its result.
-QByteArray answer(const QStringList &arguments, bool *answered)
+std::vector<char *> argvOf(std::vector<QByteArray> &storage)
 {
-    QList<QByteArray> bytes{QByteArrayLiteral("kiro")};
-    for (const QString &argument : arguments)
-        bytes.append(argument.toLocal8Bit());
-    QList<const char *> argv;
-    for (const QByteArray &b : bytes)
-        argv.append(b.constData());
-    std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile());
-    *answered = kiro::answerCommandLine(int(argv.size()), argv.data(), out.get());
-    std::rewind(out.get());
-    QByteArray text(4096, '\0');
-    text.truncate(qsizetype(std::fread(text.data(), 1, std::size_t(text.size()), out.get())));
-    return text;
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
 }
 
 } // namespace
@@ -42,95 +39,110 @@ QByteArray answer(const QStringList &arguments, bool *answered)
 class TestCommandLine : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void request_data();
-    void request();
-    void answers();
-    void fileOfTheSameNameIsTheStartupFile();
+    void filesNamedLikeOptionsStayFiles();
+    void split_data();
+    void split();
 };
 
-void TestCommandLine::request_data()
+void TestCommandLine::filesNamedLikeOptionsStayFiles()
+{
+    // "-reverse" and "-style" name files here, so the toolkit never saw them: the window
+    // is not mirrored and no style was asked for. "-widgetcount" names none and went to
+    // the toolkit, which took it.
+    QVERIFY(!QGuiApplication::isRightToLeft());
+    QCOMPARE(g_start.programArguments,
+             QStringList({QStringLiteral("-reverse"), QStringLiteral("My"), QStringLiteral("Song.mp3"),
+                          QStringLiteral("-style")}));
+    QVERIFY(!g_start.toolkitLeft.contains(QStringLiteral("-widgetcount")));
+    QVERIFY(QFile::exists(QDir(g_start.folder).filePath(g_start.programArguments.first())));
+}
+
+void TestCommandLine::split_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<CommandLineRequest>("expected");
-    const QString help = QStringLiteral("--help");
-    const QString version = QStringLiteral("--version");
-    QTest::newRow("none") << QStringList() << QStringList() << CommandLineRequest::Start;
-    QTest::newRow("a file") << QStringList{QStringLiteral("/a/list.m3u")} << QStringList()
-                            << CommandLineRequest::Start;
-    QTest::newRow("help") << QStringList{help} << QStringList() << CommandLineRequest::Help;
-    QTest::newRow("version") << QStringList{version} << QStringList() << CommandLineRequest::Version;
-    QTest::newRow("help is a file") << QStringList{help} << QStringList{help} << CommandLineRequest::Start;
-    QTest::newRow("version is a file") << QStringList{version} << QStringList{version}
-                                       << CommandLineRequest::Start;
-    QTest::newRow("another file exists") << QStringList{version} << QStringList{help}
-                                         << CommandLineRequest::Version;
-    // The whole command line is one name, quotes removed, as for the start-up file.
-    QTest::newRow("quoted") << QStringList{QStringLiteral("\"--version\"")} << QStringList()
-                            << CommandLineRequest::Version;
-    QTest::newRow("with a file") << QStringList{help, QStringLiteral("list.m3u")} << QStringList()
-                                 << CommandLineRequest::Start;
-    QTest::newRow("both") << QStringList{help, version} << QStringList() << CommandLineRequest::Start;
-    QTest::newRow("short form") << QStringList{QStringLiteral("-h")} << QStringList()
-                                << CommandLineRequest::Start;
-    QTest::newRow("letter case") << QStringList{QStringLiteral("--Version")} << QStringList()
-                                 << CommandLineRequest::Start;
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("toolkitTakes");
+    QTest::addColumn<QStringList>("toolkitGets");
+    QTest::addColumn<QStringList>("program");
+    QTest::newRow("no arguments") << QStringList{} << QStringList{} << QStringList{} << QStringList{}
+                                  << QStringList{};
+    QTest::newRow("one file") << QStringList{"a.mp3"} << QStringList{"a.mp3"} << QStringList{} << QStringList{}
+                              << QStringList{"a.mp3"};
+    QTest::newRow("an option that is a file")
+        << QStringList{"-reverse"} << QStringList{"-reverse"} << QStringList{} << QStringList{}
+        << QStringList{"-reverse"};
+    QTest::newRow("an option that is no file")
+        << QStringList{"-reverse"} << QStringList{} << QStringList{"-reverse"} << QStringList{"-reverse"}
+        << QStringList{};
+    QTest::newRow("option with a value, then a file")
+        << QStringList{"-style", "fusion", "-reverse"} << QStringList{"-reverse"} << QStringList{"-style", "fusion"}
+        << QStringList{"-style", "fusion"} << QStringList{"-reverse"};
+    QTest::newRow("a name in pieces keeps its order")
+        << QStringList{"My", "-reverse", "Song.mp3"} << QStringList{"-reverse"} << QStringList{}
+        << QStringList{"My", "Song.mp3"} << QStringList{"My", "-reverse", "Song.mp3"};
 }
 
-void TestCommandLine::request()
+void TestCommandLine::split()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QStringList, existing);
-    QStringList asked;
-    const auto fileExists = [&](const QString &name) {
-        asked.append(name);
-        return existing.contains(name);
-    };
-    QTEST(kiro::commandLineRequest(arguments, fileExists), "expected");
-    // Only the two option names are looked up; an ordinary start-up file is left to start-up.
-    for (const QString &name : asked)
-        QVERIFY2(name == QLatin1String("--help") || name == QLatin1String("--version"), qPrintable(name));
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, toolkitTakes);
+    QFETCH(QStringList, toolkitGets);
+    QFETCH(QStringList, program);
+
+    std::vector<QByteArray> storage{QByteArray("kiro")};
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<char *> argv = argvOf(storage);
+    CommandLine line(int(storage.size()), argv.data(),
+                     [&](const QByteArray &argument) { return files.contains(QString::fromUtf8(argument)); });
+
+    QCOMPARE(QByteArray(line.toolkitArgv()[0]), QByteArray("kiro"));
+    QStringList given;
+    for (int i = 1; i < line.toolkitArgc(); ++i)
+        given.append(QString::fromUtf8(line.toolkitArgv()[i]));
+    QCOMPARE(given, toolkitGets);
+    QCOMPARE(line.toolkitArgv()[line.toolkitArgc()], nullptr);
+
+    // The toolkit takes its options by moving the later pointers down, as QApplication does.
+    int &argc = line.toolkitArgc();
+    char **toolkitArgv = line.toolkitArgv();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (!toolkitTakes.contains(QString::fromUtf8(toolkitArgv[i])))
+            toolkitArgv[kept++] = toolkitArgv[i];
+    }
+    toolkitArgv[kept] = nullptr;
+    argc = kept;
+    QCOMPARE(line.programArguments(), program);
 }
 
-void TestCommandLine::answers()
+int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir::setCurrent(dir.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        return 1;
+    for (const char *name : {"-reverse", "-style"}) {
+        QFile file(folder->filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder->path());
 
-    bool answered = false;
-    const QByteArray version = answer({QStringLiteral("--version")}, &answered);
-    QVERIFY(answered);
-    QCOMPARE(version, QByteArray("kiro (Tonvella) ") + tonvella::build::Version + '\n');
+    std::vector<QByteArray> storage{QByteArray(argc > 0 ? argv[0] : "tst_commandline"), "-reverse",
+                                    "-widgetcount", "My", "Song.mp3", "-style"};
+    std::vector<char *> startArgv = argvOf(storage);
+    CommandLine line(int(storage.size()), startArgv.data());
+    QApplication app(line.toolkitArgc(), line.toolkitArgv());
+    g_start.folder = folder->path();
+    g_start.programArguments = line.programArguments();
+    g_start.toolkitLeft = QCoreApplication::arguments();
+    QDir::setCurrent(previous);
 
-    const QByteArray help = answer({QStringLiteral("--help")}, &answered);
-    QVERIFY(answered);
-    QVERIFY(help.startsWith("Usage: kiro [FILE]\n"));
-    QVERIFY(help.contains("--version"));
-    QVERIFY(help.endsWith('\n'));
-
-    QCOMPARE(answer({}, &answered), QByteArray());
-    QVERIFY(!answered);
-    QVERIFY(kiro::commandLineAnswer(CommandLineRequest::Start).isEmpty());
+    TestCommandLine test;
+    return QTest::qExec(&test, argc, argv);
 }
 
-void TestCommandLine::fileOfTheSameNameIsTheStartupFile()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir::setCurrent(dir.path()));
-    QFile file(dir.filePath(QStringLiteral("--version")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    // A folder of that name is not a file: the option is answered.
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("--help")));
-
-    bool answered = true;
-    QCOMPARE(answer({QStringLiteral("--version")}, &answered), QByteArray());
-    QVERIFY(!answered);
-    answer({QStringLiteral("--help")}, &answered);
-    QVERIFY(answered);
-}
-
-QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -46,8 +46,9 @@ void TestRealFileDialog::nameFilters()
                           QStringLiteral("Tab Separated Values (*.tsv) (*.tsv)"),
                           QStringLiteral("All files (*.*) (*)")}));
     const QStringList media = RealFileDialog::qtNameFilters(ListFileFormat::mediaFilter());
-    QCOMPARE(media.size(), 11);
+    QCOMPARE(media.size(), 18);
     QCOMPARE(media.at(3), QStringLiteral("MIDI Sequence (*.mid;*.rmi) (*.mid *.rmi)"));
+    QCOMPARE(media.at(11), QStringLiteral("Ogg Vorbis (*.ogg;*.oga) (*.ogg *.oga)"));
     QVERIFY(RealFileDialog::qtNameFilters(QString()).isEmpty());
 }
 

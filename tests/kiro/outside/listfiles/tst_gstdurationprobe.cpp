@@ -1,4 +1,6 @@
 #include "outside/listfiles/gstdurationprobe.h"
+#include "fakes/mediafiles.h"
+#include "logic/listfiles/listfileformat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +52,9 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void mp3WithoutHeader();
+    void newerTypes_data();
+    void newerTypes();
+    void cancelEndsAProbe();
     void manyThreadsAtOnce();
 
 private:
@@ -144,6 +149,48 @@ void TestGstDurationProbe::mp3WithoutHeader()
     const DurationProbe::Result result = m_probe.probe(mp3);
     QVERIFY2(result.ok, qPrintable(result.description));
     QVERIFY2(qAbs(result.seconds - 3.0) < 0.2, qPrintable(QString::number(result.seconds)));
+}
+
+void TestGstDurationProbe::newerTypes_data()
+{
+    QTest::addColumn<QString>("extension");
+    for (const QString &extension : kiro::test::MediaFiles::extensions())
+        QTest::newRow(qPrintable(extension)) << extension;
+}
+
+// Each type of today's files, 3.3 seconds long: its length, the text the duration list
+// writes for it, and read about as fast as a WAV file.
+void TestGstDurationProbe::newerTypes()
+{
+    QFETCH(QString, extension);
+    QString why;
+    const QString path = kiro::test::MediaFiles::make(m_dir.path(), QStringLiteral("tone"), extension, 3.3, &why);
+    if (path.isEmpty())
+        QSKIP(qPrintable(why));
+
+    // The first probe of a type loads its plugins; a list pays that once.
+    m_probe.probe(path);
+    QElapsedTimer timer;
+    timer.start();
+    const DurationProbe::Result result = m_probe.probe(path);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(result.ok, qPrintable(result.description));
+    // Encoders add a few milliseconds of padding; a raw AAC stream's length is estimated.
+    QVERIFY2(qAbs(result.seconds - 3.3) < 0.1, qPrintable(QString::number(result.seconds)));
+    QCOMPARE(ListFileFormat::durationText(result.seconds), QStringLiteral("00:03"));
+    qInfo("%s: %.4f s in %lld ms", qPrintable(extension), result.seconds, elapsed);
+    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+}
+
+void TestGstDurationProbe::cancelEndsAProbe()
+{
+    const std::atomic<bool> cancel{true};
+    QElapsedTimer timer;
+    timer.start();
+    const DurationProbe::Result result = m_probe.probeUntil(fixture("short.mp3"), cancel);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorNumber, int(DurationProbe::MediaFailure));
+    QVERIFY(timer.elapsed() < 2000);
 }
 
 void TestGstDurationProbe::manyThreadsAtOnce()

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void opening_data();
     void opening();
     void secondOpeningKeepsWindowAndStore();
+    void freshProfileKeepsTheListColour_data();
+    void freshProfileKeepsTheListColour();
     void otherRow_data();
     void otherRow();
     void tealThenCloseShowsAtNextStart();
@@ -131,7 +133,10 @@ void TestFrmBC::opening_data()
     QTest::addColumn<bool>("tile");
     QTest::addColumn<int>("chosen");
 
-    QTest::newRow("empty store: black at once") << Stored{} << 0 << QColor(Qt::black) << false << 0;
+    QTest::newRow("empty store: the list keeps its colour under Other...")
+        << Stored{} << 16 << kStartColour << false << valueOfColour(kStartColour);
+    QTest::newRow("no colour stored, a tile stored")
+        << Stored{{"TilePicture", "1"}} << 16 << kStartColour << true << valueOfColour(kStartColour);
     QTest::newRow("a named colour")
         << Stored{{"BackColour", "3"}, {"TilePicture", "1"}, {"OtherColour", "255"}} << 3 << colourFromValue(kOlive) << true << kOlive;
     QTest::newRow("Other... keeps the list's colour, takes OtherColour")
@@ -162,6 +167,41 @@ void TestFrmBC::opening()
     QVERIFY(m_colourStarts.isEmpty());
     QVERIFY(m_look->picture().isNull());
     QVERIFY(m_store.writes.isEmpty());
+}
+
+// Opening and closing the window on a fresh profile leaves the list as it was, this
+// time and at the next start; before, it turned the list black (black text on black).
+void TestFrmBC::freshProfileKeepsTheListColour_data()
+{
+    QTest::addColumn<QColor>("present");
+    QTest::addColumn<int>("row");
+    QTest::newRow("white list: the White row") << QColor(Qt::white) << 15;
+    QTest::newRow("black list: the Black row") << QColor(Qt::black) << 0;
+    QTest::newRow("a dark theme's colour: Other... holding it") << QColor(0x2a, 0x2e, 0x32) << 16;
+}
+
+void TestFrmBC::freshProfileKeepsTheListColour()
+{
+    QFETCH(QColor, present);
+    QFETCH(int, row);
+    m_look->setBackColour(present);
+
+    frmBC *window = frmBC::Open(m_window, context(), m_owner.get());
+    QCOMPARE(window->lstColours->currentRow(), row);
+    QCOMPARE(listColour(), present);
+    QVERIFY(m_colourStarts.isEmpty());
+    window->Clse->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(listColour(), present);
+    QCOMPARE(m_store.kiro("BackColour"), QString::number(row));
+    QCOMPARE(m_store.kiro("OtherColour"), QString::number(valueOfColour(present)));
+
+    // The next start applies "OtherColour": the same colour.
+    ListAppearance stored = ListAppearance::read(m_store);
+    QListView next;
+    ListLook look(&next);
+    look.apply(stored);
+    QCOMPARE(look.backColour(), present);
 }
 
 void TestFrmBC::secondOpeningKeepsWindowAndStore()

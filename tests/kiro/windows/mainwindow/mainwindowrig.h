@@ -16,6 +16,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
@@ -112,6 +115,23 @@ struct Rig {
         window->CheckMenus();
     }
 };
+
+// Drags `urls` over `list` and drops them, as a file manager does; returns whether the
+// list accepted the drag.
+inline bool dropOn(QListView *list, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QWidget *target = list->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
 
 // Runs `act` on the next modal dialog of type Dialog to come up, from inside its own
 // event loop, once it is the active window, as a user at the keyboard meets it. `seen`

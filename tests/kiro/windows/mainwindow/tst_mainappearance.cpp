@@ -133,12 +133,15 @@ void TestMainAppearance::backgroundOptions()
     Rig rig;
     frmMain &w = rig.open();
     QVERIFY(rig.showAndActivate());
+    const QColor before = rig.list()->palette().color(QPalette::Base);
     QTest::keyClick(&w, Qt::Key_F6);
     frmBC *options = w.findChild<frmBC *>();
     QVERIFY(options && options->isVisible());
     QVERIFY(!options->isModal());
-    // An empty store means row 0, black, at once.
-    QCOMPARE(rig.list()->palette().color(QPalette::Base), QColor(Qt::black));
+    // An empty store keeps the list's colour, on the row that names it.
+    QCOMPARE(rig.list()->palette().color(QPalette::Base), before);
+    if (before == QColor(Qt::white))
+        QCOMPARE(options->lstColours->currentRow(), 15);
 
     options->lstColours->setCurrentRow(6);
     QCOMPARE(rig.list()->palette().color(QPalette::Base), QColor(0, 128, 128));

@@ -36,23 +36,6 @@ void touch(const QString &path)
     file.open(QIODevice::WriteOnly);
 }
 
-// Drags `urls` over the list and drops them, as a file manager does; returns whether the
-// list accepted the drag.
-bool dropOn(QListView *list, const QList<QUrl> &urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    QWidget *target = list->viewport();
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
 } // namespace
 
 class TestMainListFiles : public QObject {

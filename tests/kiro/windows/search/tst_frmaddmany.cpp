@@ -138,20 +138,22 @@ void TestFrmAddMany::opensAtTheStartFolderWithTypeZero()
 void TestFrmAddMany::typeList()
 {
     const QList<frmAddMany::FileType> &types = frmAddMany::fileTypes();
-    QCOMPARE(types.size(), 11);
+    QCOMPARE(types.size(), 18);
     QCOMPARE(types.at(0).patterns,
              QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mid;"
                             "*.rmi;*.mp2;*.mp3;*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;"
-                            "*.wmv"));
+                            "*.wmv;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm"));
     QCOMPARE(types.at(0).text, QStringLiteral("All Media Types (") + types.at(0).patterns + QLatin1Char(')'));
     QCOMPARE(types.at(2).text, QStringLiteral("Soundclip (*.snd;*.au;*.aif;*.aifc;*.aiff)"));
     QCOMPARE(types.at(2).patterns, QStringLiteral("*.snd;*.au;*.aif;*.aifc;*.aiff"));
     QCOMPARE(types.at(8).text, QStringLiteral("RealAudio (*.rm;*.rmm)"));
-    QCOMPARE(types.at(10).text, QStringLiteral("All files (*.*)"));
-    QCOMPARE(types.at(10).patterns, QStringLiteral("*.*"));
+    QCOMPARE(types.at(11).text, QStringLiteral("Ogg Vorbis (*.ogg;*.oga)"));
+    QCOMPARE(types.at(11).patterns, QStringLiteral("*.ogg;*.oga"));
+    QCOMPARE(types.at(17).text, QStringLiteral("All files (*.*)"));
+    QCOMPARE(types.at(17).patterns, QStringLiteral("*.*"));
 
     auto *cmbType = child<QComboBox>("cmbType");
-    QCOMPARE(cmbType->count(), 11);
+    QCOMPARE(cmbType->count(), 18);
     QVERIFY(!cmbType->isEditable());
     for (int i = 0; i < types.size(); ++i)
         QCOMPARE(cmbType->itemText(i), types.at(i).text);
@@ -193,8 +195,8 @@ void TestFrmAddMany::hiddenFilesAreListedAndAdded()
 void TestFrmAddMany::allFilesListsEveryFile()
 {
     auto *cmbType = child<QComboBox>("cmbType");
-    cmbType->setCurrentIndex(10);
-    Q_EMIT cmbType->activated(10);
+    cmbType->setCurrentIndex(17);
+    Q_EMIT cmbType->activated(17);
     auto *fle = child<QListWidget>("fle");
     QCOMPARE(fle->count(), 8);
     QVERIFY(!fle->findItems(QStringLiteral("README"), Qt::MatchExactly).isEmpty());

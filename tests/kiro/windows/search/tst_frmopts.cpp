@@ -16,6 +16,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <memory>
 
@@ -32,11 +37,13 @@ Q_DECLARE_METATYPE(kiro::MessageBoxes::Answer)
 namespace {
 
 const QString kHistory = QStringLiteral("Kiro/RecentSearchLoc");
-const QString kAllTypes = QStringLiteral(
+const QString kFirstTypes = QStringLiteral(
     "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp2;*.mp3;*.m3u;*.ra;*.rm;*.ram;*.rmm;"
     "*.asf;*.wm;*.wma;*.wmv");
+const QString kAllTypes = kFirstTypes + QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm");
+constexpr int kRows = 29;
 
-// Rows to toggle (1 to 20) with their new state, and stored history keys.
+// Rows to toggle (1 to 29) with their new state, and stored history keys.
 using Steps = QList<QPair<int, bool>>;
 using Keys = QMap<QString, QString>;
 
@@ -56,6 +63,8 @@ private Q_SLOTS:
 
     void firstUse();
     void typeRows();
+    void everyRowShowsUncut();
+    void altTGoesToThePathAfterTheChooser();
     void checkRules_data();
     void checkRules();
     void okRule_data();
@@ -173,13 +182,18 @@ void TestFrmOpts::typeRows()
     QCOMPARE(rows->columnCount(), 2);
     QCOMPARE(rows->headerItem()->text(0), QStringLiteral("Type"));
     QCOMPARE(rows->headerItem()->text(1), QStringLiteral("Extension"));
-    QCOMPARE(rows->topLevelItemCount(), 20);
+    QCOMPARE(rows->topLevelItemCount(), kRows);
     QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Select all types"));
     QCOMPARE(rows->topLevelItem(0)->text(1), QString());
     QCOMPARE(rows->topLevelItem(7)->text(0), QStringLiteral("Musical Instrument Digital Interface (MIDI)"));
     QCOMPARE(rows->topLevelItem(19)->text(0), QStringLiteral("Windows Media Audio file"));
+    // The newer types follow the first twenty rows.
+    const QStringList newer = {"FLAC", "Ogg Vorbis", "Ogg Vorbis", "Opus", "MPEG-4 Audio", "MPEG-4 Audio",
+                               "WavPack", "Matroska Audio", "WebM"};
+    for (int i = 0; i < newer.size(); ++i)
+        QCOMPARE(rows->topLevelItem(20 + i)->text(0), newer.at(i));
     QStringList extensions;
-    for (int row = 0; row < 20; ++row) {
+    for (int row = 0; row < kRows; ++row) {
         QCOMPARE(rows->topLevelItem(row)->checkState(0), Qt::Unchecked);
         if (row > 0)
             extensions.append(rows->topLevelItem(row)->text(1));
@@ -192,6 +206,65 @@ void TestFrmOpts::typeRows()
     QCOMPARE(button("cmdOK")->text(), QStringLiteral("&OK"));
     QCOMPARE(button("cmdCancel")->text(), QStringLiteral("Cancel"));
     QCOMPARE(button("cmdCH")->text(), QStringLiteral("Clear &history"));
+}
+
+void TestFrmOpts::everyRowShowsUncut()
+{
+    m_dialog = open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTreeWidget *rows = types();
+    const QRect screen = m_dialog->screen()->availableGeometry();
+    // The whole window fits the screen, its frame included.
+    QVERIFY2(m_dialog->frameGeometry().height() <= screen.height(), qPrintable(QString::number(m_dialog->height())));
+    QVERIFY(m_dialog->frameGeometry().width() <= screen.width());
+    QVERIFY(screen.contains(m_dialog->geometry()));
+
+    // Names whole: the type column holds the widest name with its check box.
+    const QTreeWidgetItem *midi = rows->topLevelItem(7);
+    QCOMPARE(midi->text(0), QStringLiteral("Musical Instrument Digital Interface (MIDI)"));
+    const int needed = rows->fontMetrics().horizontalAdvance(midi->text(0))
+        + rows->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QVERIFY2(rows->columnWidth(0) > needed,
+             qPrintable(QStringLiteral("%1 <= %2").arg(rows->columnWidth(0)).arg(needed)));
+    // The extensions show whole beside the names, without a horizontal scroll bar.
+    int extensionWidth = 0;
+    for (int row = 0; row < kRows; ++row)
+        extensionWidth = std::max(extensionWidth, rows->fontMetrics().horizontalAdvance(rows->topLevelItem(row)->text(1)));
+    QVERIFY2(rows->viewport()->width() - rows->columnWidth(0) > extensionWidth,
+             qPrintable(QStringLiteral("viewport %1, type column %2, extensions %3, header %4")
+                            .arg(rows->viewport()->width()).arg(rows->columnWidth(0)).arg(extensionWidth)
+                            .arg(rows->header()->length())));
+    QVERIFY2(!rows->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(rows->header()->length()).arg(rows->viewport()->width())
+                .arg(rows->columnWidth(0)).arg(rows->columnWidth(1)).arg(rows->header()->minimumSectionSize()).arg(rows->width())));
+
+    // Every row in view, unless the screen is too low for that: then the window is as
+    // tall as the screen allows and the list scrolls.
+    const QRect last = rows->visualItemRect(rows->topLevelItem(kRows - 1));
+    const bool allShown = rows->viewport()->rect().contains(last);
+    const int titleBar = m_dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(allShown || m_dialog->height() >= screen.height() - titleBar - 2 * 8 - 1,
+             qPrintable(QStringLiteral("last row at %1, window %2 high on a screen %3 high")
+                            .arg(last.bottom()).arg(m_dialog->height()).arg(screen.height())));
+    // The controls below the list still show, in their order.
+    QVERIFY(button("cmdOK")->geometry().top() > m_dialog->findChild<QGroupBox *>(QStringLiteral("fraDrvLttr"))->geometry().bottom());
+    QVERIFY(button("cmdCH")->geometry().right() <= m_dialog->width());
+}
+
+void TestFrmOpts::altTGoesToThePathAfterTheChooser()
+{
+    m_chooser.answer = QStringLiteral("/chosen");
+    m_dialog = open();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    button("dirchoose")->setFocus();
+    QTest::mouseClick(button("dirchoose"), Qt::LeftButton);
+    QCOMPARE(path()->currentText(), QStringLiteral("/chosen"));
+    types()->setFocus();
+
+    QTest::keyClick(m_dialog.get(), Qt::Key_T, Qt::AltModifier);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus == path() || focus == path()->lineEdit(), focus ? focus->metaObject()->className() : "none");
 }
 
 void TestFrmOpts::checkRules_data()
@@ -208,14 +281,20 @@ void TestFrmOpts::checkRules_data()
     QTest::newRow("every row by hand leaves row 1 alone")
         << [] {
                Steps steps;
-               for (int row = 2; row <= 20; ++row)
+               for (int row = 2; row <= kRows; ++row)
                    steps.append({row, true});
                return steps;
            }()
         << kAllTypes << false;
     QTest::newRow("select all overrides a cleared row")
         << Steps{{5, true}, {1, true}, {1, false}} << QString() << false;
-    QTest::newRow("first and last row") << Steps{{20, true}, {2, true}} << "*.wav;*.wmv" << false;
+    QTest::newRow("first and last row") << Steps{{kRows, true}, {2, true}} << "*.wav;*.webm" << false;
+    QTest::newRow("a newer type after an older one")
+        << Steps{{21, true}, {11, true}, {23, true}} << "*.mp3;*.flac;*.oga" << false;
+    QTest::newRow("the first twenty rows keep their extensions first")
+        << Steps{{1, true}, {21, false}, {22, false}, {23, false}, {24, false}, {25, false}, {26, false},
+                 {27, false}, {28, false}, {29, false}}
+        << kFirstTypes << true;
 }
 
 void TestFrmOpts::checkRules()
@@ -342,7 +421,7 @@ void TestFrmOpts::historyOnOpening()
     QCOMPARE(historyItems(), items);
     QCOMPARE(path()->currentText(), QStringLiteral("/music"));
     QCOMPARE(m_keys->childKeys(kHistory).size(), sectionKept ? stored.size() : 0);
-    QCOMPARE(types()->topLevelItemCount(), 20);
+    QCOMPARE(types()->topLevelItemCount(), kRows);
     QVERIFY(!button("cmdOK")->isEnabled());
     QCOMPARE(m_settings.kiro(QStringLiteral("SearchPath")), QStringLiteral("/music"));
 }
