@@ -48,7 +48,7 @@ private Q_SLOTS:
     void fileOfTheSameNameIsTheStartupFile();
 };
 
-void TestCommandLine::request_data()
+void TestCommandLineRequest::request_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("existing");
@@ -77,7 +77,7 @@ void TestCommandLine::request_data()
                                  << CommandLineRequest::Start;
 }
 
-void TestCommandLine::request()
+void TestCommandLineRequest::request()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, existing);
@@ -92,7 +92,7 @@ void TestCommandLine::request()
         QVERIFY2(name == QLatin1String("--help") || name == QLatin1String("--version"), qPrintable(name));
 }
 
-void TestCommandLine::answers()
+void TestCommandLineRequest::answers()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -114,7 +114,7 @@ void TestCommandLine::answers()
     QVERIFY(kiro::commandLineAnswer(CommandLineRequest::Start).isEmpty());
 }
 
-void TestCommandLine::fileOfTheSameNameIsTheStartupFile()
+void TestCommandLineRequest::fileOfTheSameNameIsTheStartupFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
