@@ -4,6 +4,8 @@
 #include "folderreader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 namespace trawlex {
 
@@ -13,8 +15,13 @@ ReadAhead::ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAhea
     , m_options(options)
 {
     m_pool.reserve(std::size_t(std::max(options.threads, 0)));
-    for (int i = 0; i < options.threads; ++i)
-        m_pool.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < options.threads; ++i)
+            m_pool.emplace_back([this] { work(); });
+    } catch (const std::system_error &) {
+        // Reading ahead only saves time: the threads that did start will do, and with
+        // none the walk reads every folder itself.
+    }
 }
 
 ReadAhead::~ReadAhead()
@@ -133,6 +140,7 @@ void ReadAhead::finishRead(Folder &folder, std::unique_lock<std::mutex> &lock)
         }
     }
     folder.m_state = Folder::State::Read;
+    folder.m_ready.store(true, std::memory_order_release);
     if (folder.m_dropped)
         dropLocked(folder);
     else if (m_awaited == &folder)
@@ -149,16 +157,37 @@ const ReadAhead::Folder &ReadAhead::take(Folder &folder)
         read(folder);
         lock.lock();
         finishRead(folder, lock);
-    } else {
-        m_awaited = &folder;
-        m_folderRead.wait(lock, [&folder] { return folder.m_state == Folder::State::Read; });
-        m_awaited = nullptr;
+    } else if (folder.m_state == Folder::State::Reading) {
+        lock.unlock();
+        const bool ready = awaitBriefly(folder);
+        lock.lock();
+        if (!ready) {
+            m_awaited = &folder;
+            m_folderRead.wait(lock, [&folder] { return folder.m_state == Folder::State::Read; });
+            m_awaited = nullptr;
+        }
     }
     leaveWindow(folder);
     lock.unlock();
     if (folder.m_failure)
         std::rethrow_exception(folder.m_failure);
     return folder;
+}
+
+bool ReadAhead::awaitBriefly(const Folder &folder)
+{
+    // A folder on a local disk is read in some microseconds: waiting for it on the
+    // condition costs more, in wake-ups of this thread, than the read itself.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    for (int spin = 1;; ++spin) {
+        if (folder.m_ready.load(std::memory_order_acquire))
+            return true;
+        if (spin % 16 == 0) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
 }
 
 void ReadAhead::leaveWindow(Folder &folder)

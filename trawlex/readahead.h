@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -55,6 +56,8 @@ public:
         std::vector<std::uint32_t> m_key;
         Folder *m_parent = nullptr;
         State m_state = State::Waiting;
+        // Set with m_state becoming Read, for a walk that waits without the lock.
+        std::atomic<bool> m_ready = false;
         bool m_dropped = false;
         bool m_inWindow = false;
         int m_error = 0;
@@ -64,8 +67,8 @@ public:
     };
 
     // reader and patterns must outlive this object; reader must allow calls from several
-    // threads at once when options.threads is not 0. Starts the threads. Throws
-    // std::system_error when a thread cannot be started.
+    // threads at once when options.threads is not 0. Starts the threads; when the system
+    // refuses some, the search makes do with those it got.
     ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options);
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
@@ -90,6 +93,7 @@ private:
 
     void work();
     void leaveWindow(Folder &folder);
+    static bool awaitBriefly(const Folder &folder);
     // Reads and prepares folder's path, the lock not held.
     void read(Folder &folder);
     void finishRead(Folder &folder, std::unique_lock<std::mutex> &lock);
