@@ -9,15 +9,33 @@
 
 namespace trawlex {
 
+namespace {
+
+// A local disk reads a folder in microseconds, and two threads keep ahead of the walk;
+// more would only contend. Storage that makes the walk wait gets the rest of the pool.
+constexpr int kFirstThreads = 2;
+constexpr auto kSlowRead = std::chrono::microseconds(100);
+
+} // namespace
+
 ReadAhead::ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options)
     : m_reader(reader)
     , m_patterns(patterns)
     , m_options(options)
 {
+    // Reserved in full: the walk adds threads while others run, and moving them then
+    // would not do.
     m_pool.reserve(std::size_t(std::max(options.threads, 0)));
+    for (int i = 0; i < std::min(options.threads, kFirstThreads); ++i)
+        addThread();
+}
+
+void ReadAhead::addThread()
+{
+    if (m_pool.size() >= std::size_t(std::max(m_options.threads, 0)))
+        return;
     try {
-        for (int i = 0; i < options.threads; ++i)
-            m_pool.emplace_back([this] { work(); });
+        m_pool.emplace_back([this] { work(); });
     } catch (const std::system_error &) {
         // Reading ahead only saves time: the threads that did start will do, and with
         // none the walk reads every folder itself.
@@ -150,11 +168,14 @@ void ReadAhead::finishRead(Folder &folder, std::unique_lock<std::mutex> &lock)
 const ReadAhead::Folder &ReadAhead::take(Folder &folder)
 {
     std::unique_lock lock(m_mutex);
+    bool slow = false;
     if (folder.m_state == Folder::State::Waiting) {
         m_waiting.erase(&folder);
         folder.m_state = Folder::State::Reading;
         lock.unlock();
+        const auto began = std::chrono::steady_clock::now();
         read(folder);
+        slow = std::chrono::steady_clock::now() - began > kSlowRead;
         lock.lock();
         finishRead(folder, lock);
     } else if (folder.m_state == Folder::State::Reading) {
@@ -162,6 +183,7 @@ const ReadAhead::Folder &ReadAhead::take(Folder &folder)
         const bool ready = awaitBriefly(folder);
         lock.lock();
         if (!ready) {
+            slow = true;
             m_awaited = &folder;
             m_folderRead.wait(lock, [&folder] { return folder.m_state == Folder::State::Read; });
             m_awaited = nullptr;
@@ -169,6 +191,8 @@ const ReadAhead::Folder &ReadAhead::take(Folder &folder)
     }
     leaveWindow(folder);
     lock.unlock();
+    if (slow)
+        addThread();
     if (folder.m_failure)
         std::rethrow_exception(folder.m_failure);
     return folder;

@@ -23,6 +23,8 @@ class PatternList;
 
 // Reads the folders of one search on a pool of threads, ahead of the walk and in the
 // order the walk will want them, while the walk itself stays on the caller's thread.
+// The pool starts small and grows, up to its size, each time the walk has to wait for
+// a folder.
 //
 // The folders form a tree that grows as they are read: each folder read gets its
 // subfolders as children, so the pool can read further down before the walk arrives.
@@ -92,6 +94,8 @@ private:
     };
 
     void work();
+    // Starts one more thread, while the pool is below its size.
+    void addThread();
     void leaveWindow(Folder &folder);
     static bool awaitBriefly(const Folder &folder);
     // Reads and prepares folder's path, the lock not held.
