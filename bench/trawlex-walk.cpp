@@ -1,11 +1,14 @@
-// trawlex-walk START PATTERNS
+// trawlex-walk START PATTERNS [THREADS]
 // Runs one folder search and prints every found path in order, one per line; messages
-// go to standard error. When START cannot be read it prints the error's number and
+// go to standard error. THREADS sets how many threads read folders ahead (0: none, every
+// folder read when the walk reaches it); without it the search reads ahead as the player's
+// does. When START cannot be read it prints the error's number and
 // description on standard error and exits with 1. For benchmarks and debugging.
 
 #include "trawlex/error.h"
 #include "trawlex/fs.h"
 #include "trawlex/messagesink.h"
+#include "trawlex/posixfolderreader.h"
 #include "trawlex/resultlist.h"
 #include "trawlex/statuscaption.h"
 
@@ -45,9 +48,20 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: trawlex-walk START PATTERNS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: trawlex-walk START PATTERNS [THREADS]\n");
         return 2;
+    }
+    trawlex::ReadAheadOptions options;
+    if (argc == 4) {
+        bool ok = false;
+        options.threads = QString::fromLocal8Bit(argv[3]).toInt(&ok);
+        if (!ok || options.threads < 0) {
+            std::fprintf(stderr, "trawlex-walk: THREADS must be a whole number\n");
+            return 2;
+        }
+        if (options.threads == 0)
+            options = trawlex::ReadAheadOptions::none();
     }
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -55,7 +69,8 @@ int main(int argc, char **argv)
     StderrMessages messages;
     PrintedList list;
     IgnoredCaption caption;
-    trawlex::FS fs(messages);
+    trawlex::PosixFolderReader reader;
+    trawlex::FS fs(messages, reader, options);
     try {
         fs.SearchFile(list, QFile::decodeName(argv[1]), QString::fromLocal8Bit(argv[2]), caption);
     } catch (const trawlex::Error &error) {

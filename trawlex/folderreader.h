@@ -7,7 +7,7 @@
 namespace trawlex {
 
 // Reads folders for a search. The real one is PosixFolderReader; tests wrap it to make
-// chosen folders fail.
+// chosen folders fail. A search that reads ahead calls it from several threads at once.
 class FolderReader {
 public:
     virtual ~FolderReader() = default;

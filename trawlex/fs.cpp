@@ -19,8 +19,14 @@ FS::FS(MessageSink &messages)
 }
 
 FS::FS(MessageSink &messages, FolderReader &reader)
+    : FS(messages, reader, ReadAheadOptions::none())
+{
+}
+
+FS::FS(MessageSink &messages, FolderReader &reader, ReadAheadOptions options)
     : m_messages(&messages)
     , m_reader(&reader)
+    , m_readAhead(options)
 {
 }
 
@@ -32,7 +38,7 @@ void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &Fi
     // the next search.
     PosixFolderReader ownReader;
     const PatternList patterns(FilePattern);
-    Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns);
+    Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead);
     walk.run(StartDir);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trawlex/readaheadoptions.h"
+
 #include <QString>
 
 #include <memory>
@@ -14,12 +16,17 @@ class StatusCaption;
 // The recursive folder search. It keeps nothing from one search to the next.
 class FS {
 public:
-    // Shows its messages as unowned message boxes and reads the real file system.
+    // Shows its messages as unowned message boxes and reads the real file system, folders
+    // read ahead as ReadAheadOptions() says.
     FS();
     // Shows its messages through messages, which must outlive this object.
     explicit FS(MessageSink &messages);
-    // Also reads folders through reader, which must outlive this object.
+    // Also reads folders through reader, which must outlive this object, on the caller's
+    // thread alone, one at a time, in the order the walk reaches them.
     FS(MessageSink &messages, FolderReader &reader);
+    // Reads folders through reader ahead of the walk as options say; reader must then
+    // allow calls from several threads at once.
+    FS(MessageSink &messages, FolderReader &reader, ReadAheadOptions options);
     ~FS();
     FS(const FS &) = delete;
     FS &operator=(const FS &) = delete;
@@ -39,6 +46,10 @@ public:
     // and inode), so links that form loops end. Files are regular files and links to
     // them, hidden ones included.
     //
+    // Reading ahead changes none of this: List, lbl and the message sink are called on
+    // the caller's thread only, in the order given here, and the search returns or
+    // throws only once no thread of it runs any more.
+    //
     // Progress: lbl gets "Searching " and a folder's path each time a subfolder is
     // entered or left; a start folder without subfolders leaves lbl untouched. Pending
     // events are processed once per folder while a QCoreApplication exists.
@@ -56,6 +67,7 @@ private:
     std::unique_ptr<MessageSink> m_ownMessages;
     MessageSink *m_messages;
     FolderReader *m_reader = nullptr;
+    ReadAheadOptions m_readAhead;
 };
 
 } // namespace trawlex

@@ -53,9 +53,12 @@ bool isDevtmpfs(quint64 device)
 
 bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
 {
-    const auto known = m_pseudoByDevice.find(device);
-    if (known != m_pseudoByDevice.end())
-        return known->second;
+    {
+        const std::lock_guard lock(m_pseudoMutex);
+        const auto known = m_pseudoByDevice.find(device);
+        if (known != m_pseudoByDevice.end())
+            return known->second;
+    }
 
     bool pseudo = false;
     struct statfs fs {};
@@ -89,6 +92,8 @@ bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
             break;
         }
     }
+    // Two threads meeting a new file system together both ask; they get the same answer.
+    const std::lock_guard lock(m_pseudoMutex);
     m_pseudoByDevice.emplace(device, pseudo);
     return pseudo;
 }

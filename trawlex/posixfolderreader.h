@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace trawlex {
@@ -11,7 +12,8 @@ namespace trawlex {
 // FolderReader over open/readdir. The entry type comes from readdir; only links and
 // entries of unknown type cost a stat. Entries that are neither folders nor regular
 // files (devices, pipes, sockets, dangling links) are left out. Remembers the kind of
-// each file system it met, so use one reader per search.
+// each file system it met, so use one reader per search. Safe to call from several threads
+// at once.
 class PosixFolderReader final : public FolderReader {
 public:
     int readFolder(const QString &path, FolderListing &listing) override;
@@ -19,6 +21,7 @@ public:
 private:
     bool isPseudoFileSystem(int fd, quint64 device);
 
+    std::mutex m_pseudoMutex;
     std::unordered_map<quint64, bool> m_pseudoByDevice;
 };
 

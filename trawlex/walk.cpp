@@ -10,48 +10,35 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace trawlex {
 
 namespace {
 
 const QString kFullListMessage = QStringLiteral("You've filled the list box. Abandoning search...");
 
-// Letters compare without regard to case; names that differ only in case (which Linux
-// allows side by side) keep a fixed order.
-bool nameLess(const QString &a, const QString &b)
-{
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-}
-
-QString folderPrefix(const QString &folder)
-{
-    const QChar separator = QDir::separator();
-    return folder.endsWith(separator) ? folder : folder + separator;
-}
-
 } // namespace
 
 Walk::Walk(ResultList &list, StatusCaption &caption, MessageSink &messages, FolderReader &reader,
-           const PatternList &patterns)
+           const PatternList &patterns, ReadAheadOptions options)
     : m_list(list)
     , m_caption(caption)
     , m_messages(messages)
     , m_reader(reader)
     , m_patterns(patterns)
+    , m_options(options)
 {
 }
 
 void Walk::run(const QString &startDir)
 {
     const QString start = startDir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(startDir).absoluteFilePath());
-    FolderListing listing;
-    if (const int err = m_reader.readFolder(start, listing))
-        throw Error::fromFolderErrno(err);
-    m_visited.insert(listing.id);
-    searchFolder(start, nullptr, listing);
+    // Whichever way the walk ends, leaving this scope stops the reading threads.
+    ReadAhead ahead(m_reader, m_patterns, m_options);
+    const ReadAhead::Folder &root = ahead.take(ahead.start(start));
+    if (root.error())
+        throw Error::fromFolderErrno(root.error());
+    m_visited.insert(root.prepared().id);
+    searchFolder(ahead, root, nullptr);
 }
 
 void Walk::showCaption(const QString &folder)
@@ -59,54 +46,49 @@ void Walk::showCaption(const QString &folder)
     m_caption.setCaption(QStringLiteral("Searching ") + folder);
 }
 
-Walk::Outcome Walk::searchFolder(const QString &folder, const QString *parent, const FolderListing &listing)
+bool Walk::enters(const ReadAhead::Folder &folder, const ReadAhead::Folder &sub)
+{
+    if (const int err = sub.error()) {
+        showCaption(folder.path());
+        const Error error = Error::fromFolderErrno(err);
+        m_messages.showMessage(error.description() + QStringLiteral(": ") + sub.path());
+        // Only the unreadable folder is lost: its readable siblings and this folder's
+        // own files are still searched.
+        return false;
+    }
+    // A pseudo file system mounted here holds no user files, and some of them hold
+    // endless or slow-to-read trees.
+    const PreparedFolder &found = sub.prepared();
+    if (found.pseudoFileSystem && found.id.device != folder.prepared().id.device)
+        return false;
+    // A folder reached a second time (through a link or a bind mount) would be searched
+    // again and could lead back to itself for ever.
+    return m_visited.insert(found.id).second;
+}
+
+Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &folder, const QString *parent)
 {
     // Lets the host repaint its window and show the caption while the search runs.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 
-    QStringList folders;
-    folders.reserve(listing.folders.size());
-    for (const QString &name : listing.folders) {
-        if (!name.startsWith(u'.'))
-            folders.append(name);
-    }
-    std::sort(folders.begin(), folders.end(), nameLess);
-
-    const QString prefix = folderPrefix(folder);
-    for (qsizetype k = folders.size() - 1; k >= 0; --k) {
-        const QString sub = prefix + folders.at(k);
-        FolderListing subListing;
-        if (const int err = m_reader.readFolder(sub, subListing)) {
-            showCaption(folder);
-            const Error error = Error::fromFolderErrno(err);
-            m_messages.showMessage(error.description() + QStringLiteral(": ") + sub);
-            // Only the unreadable folder is lost: its readable siblings and this
-            // folder's own files are still searched.
+    for (const std::shared_ptr<ReadAhead::Folder> &next : folder.subfolders()) {
+        const ReadAhead::Folder &sub = ahead.take(*next);
+        if (!enters(folder, sub)) {
+            ahead.drop(*next);
             continue;
         }
-        // A pseudo file system mounted here holds no user files, and some of them hold
-        // endless or slow-to-read trees.
-        if (subListing.pseudoFileSystem && subListing.id.device != listing.id.device)
-            continue;
-        // A folder reached a second time (through a link or a bind mount) would be
-        // searched again and could lead back to itself for ever.
-        if (!m_visited.insert(subListing.id).second)
-            continue;
-        showCaption(folder);
-        showCaption(sub);
-        if (searchFolder(sub, &folder, subListing) == Outcome::Abandoned)
+        showCaption(folder.path());
+        showCaption(sub.path());
+        const Outcome outcome = searchFolder(ahead, sub, &folder.path());
+        // Its listing is no longer needed; the walk keeps only those of the folders it is in.
+        ahead.drop(*next);
+        if (outcome == Outcome::Abandoned)
             return Outcome::Abandoned;
     }
 
-    QStringList files;
-    for (const QString &name : listing.files) {
-        if (m_patterns.matches(name))
-            files.append(name);
-    }
-    std::sort(files.begin(), files.end(), nameLess);
-    for (const QString &name : files) {
-        if (!m_list.AddItem(prefix + name)) {
+    for (const QString &path : folder.prepared().files) {
+        if (!m_list.AddItem(path)) {
             m_messages.showMessage(kFullListMessage);
             return Outcome::Abandoned;
         }

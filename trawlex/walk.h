@@ -1,8 +1,9 @@
 #pragma once
 
 #include "trawlex/folderid.h"
-#include "trawlex/folderlisting.h"
 #include "trawlex/patternlist.h"
+#include "trawlex/readahead.h"
+#include "trawlex/readaheadoptions.h"
 
 #include <QString>
 
@@ -16,21 +17,28 @@ class ResultList;
 class StatusCaption;
 
 // One search through a folder tree, from start to end; FS::SearchFile makes one per call.
+// Folders are read ahead as options say; everything the search shows and adds happens
+// on the caller's thread, in walk order, exactly as if each folder were read the moment
+// the walk reaches it.
 class Walk {
 public:
     Walk(ResultList &list, StatusCaption &caption, MessageSink &messages, FolderReader &reader,
-         const PatternList &patterns);
+         const PatternList &patterns, ReadAheadOptions options);
     Walk(const Walk &) = delete;
     Walk &operator=(const Walk &) = delete;
 
     // Searches startDir and everything below it. Throws Error, with nothing added and no
-    // message shown, when startDir cannot be read.
+    // message shown, when startDir cannot be read. Returns (or throws) only once no
+    // thread of the search runs any more.
     void run(const QString &startDir);
 
 private:
     enum class Outcome { Finished, Abandoned };
 
-    Outcome searchFolder(const QString &folder, const QString *parent, const FolderListing &listing);
+    Outcome searchFolder(ReadAhead &ahead, const ReadAhead::Folder &folder, const QString *parent);
+    // Whether the walk enters sub, a subfolder of folder just read; shows the failure
+    // when sub could not be read.
+    bool enters(const ReadAhead::Folder &folder, const ReadAhead::Folder &sub);
     void showCaption(const QString &folder);
 
     ResultList &m_list;
@@ -38,6 +46,7 @@ private:
     MessageSink &m_messages;
     FolderReader &m_reader;
     const PatternList &m_patterns;
+    const ReadAheadOptions m_options;
     std::unordered_set<FolderId> m_visited;
 };
 

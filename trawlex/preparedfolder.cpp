@@ -1,0 +1,54 @@
+#include "preparedfolder.h"
+
+#include "folderlisting.h"
+#include "patternlist.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace trawlex {
+
+namespace {
+
+// Letters compare without regard to case; names that differ only in case (which Linux
+// allows side by side) keep a fixed order.
+bool nameLess(const QString &a, const QString &b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+QString folderPrefix(const QString &folder)
+{
+    const QChar separator = QDir::separator();
+    return folder.endsWith(separator) ? folder : folder + separator;
+}
+
+} // namespace
+
+PreparedFolder PreparedFolder::fromListing(const QString &path, FolderListing &listing, const PatternList &patterns)
+{
+    PreparedFolder prepared;
+    prepared.id = listing.id;
+    prepared.pseudoFileSystem = listing.pseudoFileSystem;
+
+    QStringList folders = std::move(listing.folders);
+    folders.removeIf([](const QString &name) { return name.startsWith(u'.'); });
+    std::sort(folders.begin(), folders.end(), nameLess);
+
+    QStringList files = std::move(listing.files);
+    files.removeIf([&patterns](const QString &name) { return !patterns.matches(name); });
+    std::sort(files.begin(), files.end(), nameLess);
+
+    const QString prefix = folderPrefix(path);
+    prepared.subfolders.reserve(folders.size());
+    for (qsizetype k = folders.size() - 1; k >= 0; --k)
+        prepared.subfolders.append(prefix + folders.at(k));
+    prepared.files.reserve(files.size());
+    for (const QString &name : files)
+        prepared.files.append(prefix + name);
+    return prepared;
+}
+
+} // namespace trawlex
