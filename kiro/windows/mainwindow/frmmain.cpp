@@ -57,6 +57,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_pointer(context.pointer),
       m_DirDlg(context.DirDlg),
       m_settingsKeys(context.settingsKeys),
+      m_drives(context.drives),
       WMP(context.playerArea)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -180,7 +181,7 @@ void frmMain::clearList()
 
 void frmMain::mnuAddMany_Click()
 {
-    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, {}, {}}, this);
+    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, m_drives, {}}, this);
     m_help->attach(&dialog, HelpTopic::AddManyDialog);
     dialog.exec();
 }
@@ -269,7 +270,11 @@ void frmMain::buildList()
         layout->addWidget(WMP, 0);
     }
     setCentralWidget(central);
+    connectList();
+}
 
+void frmMain::connectList()
+{
     const auto markChanged = [this] { m_listChanged = true; };
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, markChanged);
     connect(&m_list, &QAbstractItemModel::rowsRemoved, this, markChanged);

@@ -23,6 +23,7 @@ namespace kiro {
 
 class BusyPointer;
 class DocumentLauncher;
+class DriveList;
 class DurationProbe;
 class FileDialog;
 class FolderChooser;
@@ -54,6 +55,7 @@ struct MainWindowContext {
     DurationProbe &probe;         // the durations of a duration list
     SaveProgress &saveProgress;   // the progress of a long duration list
     const SettingsKeys &settingsKeys; // the search history keys in the settings store
+    const DriveList &drives;      // `drv` of the add-many dialog
     QString programFolder;        // the folder the program runs from
     QStringList arguments;        // the command line without the program name
     // Offers the player to the desktop's media keys and controls on the session bus.
@@ -140,6 +142,9 @@ protected:
 private:
     void buildServices(const MainWindowContext &context);
     void buildList();
+    // Layouts follow changes of the list's names; its selection and the view's follow
+    // each other.
+    void connectList();
     void placeWindow();
     void connectCommands();
     void connectPlayer();
@@ -178,6 +183,7 @@ private:
     BusyPointer &m_pointer;
     FolderChooser &m_DirDlg;
     const SettingsKeys &m_settingsKeys;
+    const DriveList &m_drives;
 
     PlayList m_list;
     std::unique_ptr<frmSml> m_sml;
