@@ -5,6 +5,7 @@
 #include "outside/player/gstplaybinengine.h"
 #include "outside/desktop/realbusypointer.h"
 #include "outside/desktop/realdocumentlauncher.h"
+#include "outside/desktop/realdrivelist.h"
 #include "outside/desktop/realfiledialog.h"
 #include "outside/desktop/realfolderchooser.h"
 #include "outside/desktop/realmessageboxes.h"
@@ -31,6 +32,7 @@ struct RealOutside {
     RealBusyPointer pointer;
     RealFolderChooser folderChooser;
     RealSettingsKeys settingsKeys;
+    RealDriveList drives;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
     WMP player{std::make_unique<GstPlaybinEngine>()};
@@ -40,7 +42,7 @@ struct RealOutside {
     {
         return MainWindowContext{player, player.widget(), quellin, settings, messages,
                                  launcher, fileDialog, pointer, folderChooser, probe,
-                                 saveProgress, settingsKeys,
+                                 saveProgress, settingsKeys, drives,
                                  QCoreApplication::applicationDirPath(), arguments,
                                  remoteControl};
     }

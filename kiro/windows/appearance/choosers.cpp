@@ -1,7 +1,6 @@
 #include "windows/appearance/choosers.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,13 +14,6 @@ ColourChooser standardColourChooser()
         if (!chosen.isValid())
             return std::nullopt;
         return chosen;
-    };
-}
-
-FileChooser standardFileChooser()
-{
-    return [](QWidget *owner, const QString &title, const QString &filter) {
-        return QFileDialog::getOpenFileName(owner, title, QString(), qtFileFilter(filter));
     };
 }
 

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QStyle>
 
 namespace kiro {
@@ -37,17 +36,6 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
-// The pseudo file systems that hold no user files.
-bool isPseudoFileSystem(const QByteArray &type)
-{
-    static const QList<QByteArray> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore",
-        "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "autofs", "binfmt_misc",
-        "efivarfs", "ramfs", "rpc_pipefs", "nsfs", "squashfs", "fuse.portal", "fuse.gvfsd-fuse",
-    };
-    return pseudo.contains(type);
-}
-
 bool canRead(const QString &folder)
 {
     const QFileInfo info(folder);
@@ -62,7 +50,7 @@ frmAddMany::frmAddMany(const Context &context, QWidget *parent)
     , m_checkMenus(context.checkMenus)
     , m_messages(context.messages)
     , m_dirDlg(context.dirDlg)
-    , m_drives(context.drives ? context.drives() : mountedDrives())
+    , m_drives(context.drives.drives())
 {
     buildWindow();
     fillDrives();
@@ -73,21 +61,6 @@ frmAddMany::frmAddMany(const Context &context, QWidget *parent)
 }
 
 frmAddMany::~frmAddMany() = default;
-
-QList<frmAddMany::Drive> frmAddMany::mountedDrives()
-{
-    QList<Drive> drives;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || isPseudoFileSystem(volume.fileSystemType()))
-            continue;
-        const QString root = volume.rootPath();
-        const QString label = volume.name();
-        drives.append({label.isEmpty() ? root : root + QStringLiteral(" [") + label + QLatin1Char(']'), root});
-    }
-    if (drives.isEmpty())
-        drives.append({QStringLiteral("/"), QStringLiteral("/")});
-    return drives;
-}
 
 QString frmAddMany::joinPath(const QString &folder, const QString &name)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/drivelist.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,11 +26,7 @@ class PlayList;
 class frmAddMany : public QDialog {
     Q_OBJECT
 public:
-    // One entry of the drive list: its name as the list shows it, and its root folder.
-    struct Drive {
-        QString name;
-        QString rootPath;
-    };
+    using Drive = DriveList::Drive;
 
     // The outside world of the dialog. The references must outlive the dialog.
     struct Context {
@@ -36,7 +34,7 @@ public:
         std::function<void()> checkMenus;         // the main window's CheckMenus
         MessageBoxes &messages;
         FolderChooser &dirDlg;                    // `DirDlg`
-        std::function<QList<Drive>()> drives;     // empty: mountedDrives()
+        const DriveList &drives;                  // `drv`
         QString startFolder;                      // empty: the working folder
     };
 
@@ -44,9 +42,6 @@ public:
     explicit frmAddMany(const Context &context, QWidget *parent = nullptr);
     ~frmAddMany() override;
 
-    // The mounted real file systems (no pseudo file systems), named by root path and,
-    // when they have one, their label in brackets; in the order the system lists them.
-    static QList<Drive> mountedDrives();
     // A file name joined to a folder: one separator between them, none added when the
     // folder already ends in one (the root "/").
     static QString joinPath(const QString &folder, const QString &name);

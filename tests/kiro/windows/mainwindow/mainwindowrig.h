@@ -3,6 +3,7 @@
 #include "windows/appearance/frmsml.h"
 #include "fakes/fakebusypointer.h"
 #include "fakes/fakedocumentlauncher.h"
+#include "fakes/fakedrivelist.h"
 #include "fakes/fakedurationprobe.h"
 #include "fakes/fakefiledialog.h"
 #include "fakes/fakefolderchooser.h"
@@ -46,6 +47,7 @@ struct Rig {
     FakeBusyPointer pointer;
     FakeFolderChooser folderChooser;
     FakeDurationProbe probe;
+    FakeDriveList drives;
     RecordingSaveProgress saveProgress;
     std::unique_ptr<frmMain> window;
 
@@ -60,7 +62,7 @@ struct Rig {
     {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
-            folderChooser, probe, saveProgress, settingsKeys, QStringLiteral("/opt/tonvella/bin"), arguments});
+            folderChooser, probe, saveProgress, settingsKeys, drives, QStringLiteral("/opt/tonvella/bin"), arguments});
         return *window;
     }
 

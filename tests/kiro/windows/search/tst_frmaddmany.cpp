@@ -1,4 +1,6 @@
+#include "fakes/fakedrivelist.h"
 #include "fakes/fakefolderchooser.h"
+#include "outside/desktop/realdrivelist.h"
 #include "fakes/recordingmessageboxes.h"
 #include "logic/playlist/playlist.h"
 #include "windows/search/frmaddmany.h"
@@ -70,6 +72,7 @@ private:
     int m_checks = 0;
     RecordingMessageBoxes m_boxes;
     FakeFolderChooser m_chooser;
+    FakeDriveList m_drives;
     std::unique_ptr<frmAddMany> m_dialog;
 };
 
@@ -101,17 +104,15 @@ frmAddMany &TestFrmAddMany::dialog()
 {
     if (!m_dialog) {
         const QString rootPath = m_root->path();
+        m_drives.list = {{QStringLiteral("/"), QStringLiteral("/")},
+                         {rootPath + QStringLiteral(" [Music disk]"), rootPath},
+                         {QStringLiteral("/media/nothing [Empty drive]"),
+                          rootPath + QStringLiteral("/no-medium")}};
         frmAddMany::Context context{m_list,
                                     [this] { ++m_checks; },
                                     m_boxes,
                                     m_chooser,
-                                    [rootPath] {
-                                        return QList<frmAddMany::Drive>{
-                                            {QStringLiteral("/"), QStringLiteral("/")},
-                                            {rootPath + QStringLiteral(" [Music disk]"), rootPath},
-                                            {QStringLiteral("/media/nothing [Empty drive]"),
-                                             rootPath + QStringLiteral("/no-medium")}};
-                                    },
+                                    m_drives,
                                     m_music};
         m_dialog = std::make_unique<frmAddMany>(context);
     }
@@ -377,7 +378,7 @@ void TestFrmAddMany::joinPath()
 
 void TestFrmAddMany::mountedDrivesListTheRoot()
 {
-    const QList<frmAddMany::Drive> drives = frmAddMany::mountedDrives();
+    const QList<frmAddMany::Drive> drives = RealDriveList().drives();
     QVERIFY(!drives.isEmpty());
     bool root = false;
     for (const frmAddMany::Drive &drive : drives) {
