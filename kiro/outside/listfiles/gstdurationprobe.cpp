@@ -248,7 +248,7 @@ struct LengthWait {
 // `deadline` passes (a failure naming the time limit).
 DurationProbe::Result awaitLength(GstElement *pipeline, GstBus *bus, const Deadline &deadline, const QString &path)
 {
-    LengthWait wait{pipeline, path};
+    LengthWait wait{pipeline, path, false, std::nullopt};
     const auto types = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS
                                       | GST_MESSAGE_DURATION_CHANGED);
     while (!wait.result) {

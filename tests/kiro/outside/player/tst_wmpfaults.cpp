@@ -47,9 +47,9 @@ int stops(const QSignalSpy &spy)
     return count;
 }
 
-// Opens a pipe for writing once `delay` has passed and someone reads it, then closes it,
-// so a reader stuck in open() gets an empty stream: a player that blocks on the pipe
-// fails its test instead of hanging it for good.
+// Once `delay` has passed, opens a pipe for writing and closes it again whenever someone
+// waits to read it, so every reader stuck in open() gets an empty stream: a player that
+// blocks on the pipe fails its test instead of hanging it for good.
 class PipeReleaser {
 public:
     PipeReleaser(const QString &path, std::chrono::milliseconds delay)
@@ -72,10 +72,8 @@ private:
         while (!m_stop) {
             // Without a reader this fails at once (ENXIO) instead of waiting.
             const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
+            if (fd >= 0)
                 ::close(fd);
-                return;
-            }
             std::this_thread::sleep_for(10ms);
         }
     }
@@ -168,6 +166,13 @@ void TestWMPFaults::initTestCase()
     QVERIFY(QFile::link(m_dir.filePath("pipe.mp3"), m_dir.filePath("link to pipe.mp3")));
     QVERIFY(QFile::link(m_dir.filePath("nowhere.mp3"), m_dir.filePath("dangling.mp3")));
     QVERIFY(QFile::link(fixture("short.wav"), m_dir.filePath("link to file.wav")));
+
+    // GStreamer starts with the first file a player loads, on the calling thread, and may
+    // scan its plugins then: that wait is not the one measured here.
+    kiro::GstPlaybinEngine warm(fakeSound());
+    QSignalSpy ended(&warm, &kiro::PlaybackEngine::endOfStream);
+    warm.load(fixture("short.wav"));
+    QVERIFY(ended.wait(kWaitMs));
 }
 
 void TestWMPFaults::pipesAndOtherNonFilesFailAtOnce_data()
@@ -218,8 +223,8 @@ void TestWMPFaults::engineNeverWaitsForAPipe()
         (void)engine->positionMs();
         QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QStringLiteral("blocked %1 ms").arg(clock.elapsed())));
     }
-    // The released pipe was empty: not media. Destroying the engine must not wait for
-    // anything either.
+    // The released pipe is empty: not media. Released for as long as the engine lives, so
+    // that destroying it waits for nothing.
     const PipeReleaser now(pipe, 0ms);
     QVERIFY(failed.count() > 0 || failed.wait(kWaitMs));
     QCOMPARE(failed.count(), 1);
