@@ -30,10 +30,11 @@ struct GstCapsUnref {
 };
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsUnref>;
 
-// Where decoding stops: far enough for every parser to know the length, and for MIDI
-// before the synthesiser, which would load a whole soundfont for every file.
+// How long the bus is listened to before the length is asked for without a message.
 constexpr GstClockTime kPollInterval = 20 * GST_MSECOND;
 
+// Where decoding stops: far enough for every parser to know the length, and for MIDI
+// before the synthesiser, which would load a whole soundfont for every file.
 constexpr const char *kStopCaps = "audio/x-raw; video/x-raw; audio/x-midi-event";
 
 bool initialiseGStreamer()
