@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,127 +12,162 @@
 
 namespace kiro {
 
-namespace {
-
-constexpr int kCancelPoll = 50; // milliseconds
-
-// The failure of the lowest position, or every length. Every position before a failed
-// one was taken before it, so all of them have run.
-DurationReader::Outcome outcomeOf(std::vector<DurationProbe::Result> &results, const std::vector<char> &probed)
-{
-    DurationReader::Outcome outcome;
-    for (size_t index = 0; index < results.size(); ++index) {
-        if (!probed[index])
-            break;
-        if (!results[index].ok) {
-            outcome.failedIndex = int(index);
-            outcome.failure = std::move(results[index]);
-            return outcome;
-        }
-    }
-    outcome.seconds.reserve(qsizetype(results.size()));
-    for (const DurationProbe::Result &result : results)
-        outcome.seconds.append(result.seconds);
-    return outcome;
-}
-
-} // namespace
-
 DurationReader::DurationReader(DurationProbe &probe, SaveProgress &progress)
     : m_probe(probe)
     , m_progress(progress)
 {
 }
 
-DurationReader::Outcome DurationReader::read(const QStringList &paths)
+namespace {
+
+// The user's cancel arrives as an event; a slow probe may leave long gaps between the
+// progress calls, so it is also looked for on a timer (milliseconds).
+constexpr int kCancelPoll = 50;
+
+// The probe's answer for `path`, given up soon after `cancel` is set; a probe that
+// throws counts as one that failed.
+DurationProbe::Result probeOne(DurationProbe &probe, const QString &path, const std::atomic<bool> &cancel)
 {
-    const int total = int(paths.size());
-    std::vector<DurationProbe::Result> results(static_cast<size_t>(total));
-    std::vector<char> probed(static_cast<size_t>(total), 0);
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    // Apart from `stop`: a failure lets the probes already running finish, so the failure
-    // of the lowest position is the one reported; a cancel stops them all.
-    std::atomic<bool> cancel{false};
+    try {
+        return probe.probeUntil(path, cancel);
+    } catch (...) {
+        DurationProbe::Result result;
+        result.ok = false;
+        result.errorNumber = DurationProbe::MediaFailure;
+        result.description = QStringLiteral("The duration could not be read (") + path + QLatin1Char(')');
+        return result;
+    }
+}
 
-    m_progress.start(total);
-    // Progress and the end of the work reach this thread as queued calls on `context`;
-    // whatever is still queued when it goes is dropped with it.
-    QObject context;
-    QEventLoop loop;
-    int done = 0;
-    int running = std::clamp(m_probe.parallelism(), 1, std::max(total, 1));
-    const int workers = running;
-    const bool withEvents = QCoreApplication::instance() != nullptr;
+// One read of a list: worker threads take the next position until the list is done, a
+// probe has failed or the user cancelled; what they find is kept by position. With an
+// event loop, progress and the workers' ends reach the calling thread as queued calls on
+// `context`, and whatever is still queued when the run goes is dropped with it.
+class ProbeRun {
+public:
+    ProbeRun(DurationProbe &probe, SaveProgress &progress, const QStringList &paths)
+        : m_probe(probe)
+        , m_progress(progress)
+        , m_paths(paths)
+        , m_results(size_t(paths.size()))
+        , m_probed(size_t(paths.size()), 0)
+        , m_withEvents(QCoreApplication::instance() != nullptr)
+    {
+    }
 
-    // The user's cancel arrives as an event; a slow probe may leave long gaps between
-    // the progress calls, so it is looked for on a timer too.
-    const auto checkCancel = [&] {
-        if (m_progress.cancelled()) {
-            cancel.store(true);
-            stop.store(true);
+    // Runs `workers` threads and returns once all have ended; the calling thread keeps
+    // handling its events meanwhile (user input only when the progress can be cancelled).
+    void run(int workers)
+    {
+        m_running = workers;
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(workers));
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back([this] { work(); });
+        if (m_withEvents && !m_paths.isEmpty()) {
+            QTimer poll;
+            poll.setInterval(kCancelPoll);
+            QObject::connect(&poll, &QTimer::timeout, &m_context, [this] { checkCancel(); });
+            poll.start();
+            m_loop.exec(m_progress.cancellable() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         }
-    };
+        for (std::thread &thread : threads)
+            thread.join();
+        checkCancel();
+    }
 
-    auto work = [&] {
-        for (;;) {
-            if (stop.load())
+    // Cancelled alone; else the first failure in list order, or every length. Every
+    // position before a failed one was taken before it, so all of them have run.
+    DurationReader::Outcome outcome() const
+    {
+        DurationReader::Outcome outcome;
+        if (m_cancel.load()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        for (size_t index = 0; index < m_results.size(); ++index) {
+            if (!m_probed[index])
                 break;
-            const int index = next.fetch_add(1);
+            if (!m_results[index].ok) {
+                outcome.failedIndex = int(index);
+                outcome.failure = m_results[index];
+                return outcome;
+            }
+        }
+        outcome.seconds.reserve(m_paths.size());
+        for (const DurationProbe::Result &result : m_results)
+            outcome.seconds.append(result.seconds);
+        return outcome;
+    }
+
+private:
+    // A cancel stops every probe at once; a failure (m_stop alone) lets those already
+    // running finish, so the failure of the lowest position is the one reported.
+    void checkCancel()
+    {
+        if (m_progress.cancelled()) {
+            m_cancel.store(true);
+            m_stop.store(true);
+        }
+    }
+
+    // One worker: probes positions in turn; the first failure stops every worker from
+    // taking another.
+    void work()
+    {
+        const int total = int(m_paths.size());
+        for (;;) {
+            if (m_stop.load())
+                break;
+            const int index = m_next.fetch_add(1);
             if (index >= total)
                 break;
-            DurationProbe::Result result;
-            try {
-                result = m_probe.probeUntil(paths.at(index), cancel);
-            } catch (...) {
-                result.ok = false;
-                result.errorNumber = DurationProbe::MediaFailure;
-                result.description = QStringLiteral("The duration could not be read (") + paths.at(index)
-                    + QLatin1Char(')');
-            }
+            DurationProbe::Result result = probeOne(m_probe, m_paths.at(index), m_cancel);
             if (!result.ok)
-                stop.store(true);
-            results[size_t(index)] = std::move(result);
-            probed[size_t(index)] = 1;
-            if (withEvents) {
-                QMetaObject::invokeMethod(&context, [&] {
-                    m_progress.setDone(++done);
+                m_stop.store(true);
+            m_results[size_t(index)] = std::move(result);
+            m_probed[size_t(index)] = 1;
+            if (m_withEvents) {
+                QMetaObject::invokeMethod(&m_context, [this] {
+                    m_progress.setDone(++m_done);
                     checkCancel();
                 }, Qt::QueuedConnection);
             }
         }
-        if (withEvents) {
-            QMetaObject::invokeMethod(&context, [&] {
-                if (--running == 0)
-                    loop.quit();
+        if (m_withEvents) {
+            QMetaObject::invokeMethod(&m_context, [this] {
+                if (--m_running == 0)
+                    m_loop.quit();
             }, Qt::QueuedConnection);
         }
-    };
-
-    QTimer poll;
-    poll.setInterval(kCancelPoll);
-    QObject::connect(&poll, &QTimer::timeout, &context, checkCancel);
-
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(workers));
-    for (int i = 0; i < workers; ++i)
-        threads.emplace_back(work);
-    if (withEvents && total > 0) {
-        poll.start();
-        loop.exec(m_progress.cancellable() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        poll.stop();
     }
-    for (std::thread &thread : threads)
-        thread.join();
-    checkCancel();
+
+    DurationProbe &m_probe;
+    SaveProgress &m_progress;
+    const QStringList &m_paths;
+    std::vector<DurationProbe::Result> m_results;
+    std::vector<char> m_probed;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cancel{false};
+    const bool m_withEvents;
+    // Calling thread only.
+    int m_done = 0;
+    int m_running = 0;
+    QObject m_context;
+    QEventLoop m_loop;
+};
+
+} // namespace
+
+DurationReader::Outcome DurationReader::read(const QStringList &paths)
+{
+    const int total = int(paths.size());
+    m_progress.start(total);
+    ProbeRun run(m_probe, m_progress, paths);
+    run.run(std::clamp(m_probe.parallelism(), 1, std::max(total, 1)));
     m_progress.finish();
-
-    if (cancel.load()) {
-        Outcome outcome;
-        outcome.cancelled = true;
-        return outcome;
-    }
-    return outcomeOf(results, probed);
+    return run.outcome();
 }
 
 } // namespace kiro
