@@ -32,7 +32,7 @@ struct Rig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
     RecordingMessageBoxes messages;
     QStringList processed;
     int checks = 0;

@@ -1,6 +1,7 @@
 // Files as people have them today: every media type the player plays is found by a
 // search, offered by Add file and Add many files, taken by a drop and opened from the
 // command line. Each file is made here, in a private folder, by the media tools.
+#include "fakes/fakedrivelist.h"
 #include "fakes/mediafiles.h"
 #include "logic/listfiles/listfileformat.h"
 #include "interfaces/filedialog.h"
@@ -134,8 +135,9 @@ void TestMainFormats::addManyListsEveryType()
     PlayList list;
     RecordingMessageBoxes messages;
     FakeFolderChooser chooser;
+    FakeDriveList drives;
     for (const QString &path : m_made) {
-        frmAddMany dialog({list, {}, messages, chooser, {}, QFileInfo(path).path()});
+        frmAddMany dialog({list, {}, messages, chooser, drives, QFileInfo(path).path()});
         auto *fle = dialog.findChild<QListWidget *>(QStringLiteral("fle"));
         // Entry 0, "All Media Types", lists it.
         QCOMPARE(fle->count(), 1);
