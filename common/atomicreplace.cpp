@@ -1,5 +1,7 @@
 #include "common/atomicreplace.h"
 
+#include "common/filedescriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -25,32 +27,6 @@ constexpr int kMaxLinkHops = 40;
 // the mark, a process id of up to 7 digits, a dash and up to 13 random characters.
 constexpr std::size_t kTemporaryRoom = 32;
 
-// Closes the descriptor it holds when it goes, unless closed before.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now; answers 0, or the errno of a failed close (which may report a write
-    // that the file system delayed).
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
 // The unfinished file of a save: closed, and removed unless the rename took it over.
 class UnfinishedFile {
 public:
@@ -70,7 +46,7 @@ public:
     void release() { m_path.clear(); }
 
 private:
-    Descriptor m_file;
+    FileDescriptor m_file;
     std::string m_path;
 };
 
@@ -135,7 +111,7 @@ int mayFollow(const std::string &folder, const struct stat &link)
 int resolveTarget(std::string path, SaveTarget &target)
 {
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        Descriptor node(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor node(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat status {};
         if (node.get() < 0 && errno != ENOENT)
             return errno;
@@ -184,7 +160,7 @@ int syncFile(int fd)
 // Makes a finished rename itself durable; the save has succeeded either way.
 void syncFolder(const std::string &folder)
 {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         (void)::fsync(dir.get());
 }
@@ -196,7 +172,7 @@ int writeInPlace(const SaveTarget &target, std::string_view bytes)
 {
     const bool regular = S_ISREG(target.status.st_mode);
     const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (regular ? O_TRUNC : O_NONBLOCK);
-    Descriptor file(::open(target.path.c_str(), flags));
+    FileDescriptor file(::open(target.path.c_str(), flags));
     if (file.get() < 0)
         return errno;
     if (!regular) {

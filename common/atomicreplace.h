@@ -29,9 +29,10 @@ public:
     // cut short. An existing file the caller may not write is never replaced (EACCES),
     // though the folder would allow the rename.
     //
-    // The unfinished file is named after the target, its folder-mate, with this process's
-    // id in its name; the unfinished files of earlier saves of the same target that belong
-    // to this user and whose process is gone (a save killed part-way) are removed first.
+    // The unfinished file lies beside the target, named "." + the target's name (cut when
+    // long) + kTemporaryMark + this process's id + "-" + a random part. Unfinished files of
+    // earlier saves of the same target that belong to this user and whose process is gone
+    // (a save killed part-way) are removed first.
     //
     // The first call has the process ignore SIGXFSZ when nobody chose otherwise for it, so
     // that a save past the file-size limit fails with EFBIG as a full disk fails, instead

@@ -1,6 +1,7 @@
 #include "kv/filestore.h"
 
 #include "common/atomicreplace.h"
+#include "common/filedescriptor.h"
 #include "common/fileerror.h"
 #include "kv/error.h"
 #include "common/hugepages.h"
@@ -18,6 +19,8 @@
 namespace kv {
 
 namespace {
+
+using tonvella::FileDescriptor;
 
 Error errorFromErrno(int err)
 {
@@ -68,34 +71,6 @@ Error openError(int err, const QByteArray &path)
         return pathNotFound();
     return errorFromErrno(err);
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and answers the errno of a failed close, 0 on success.
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // Reads the rest of the file without keeping it, only for its failure.
 void readThrough(int fd)
