@@ -31,11 +31,18 @@ struct RealOutside {
     RealFileDialog fileDialog;
     RealBusyPointer pointer;
     RealFolderChooser folderChooser;
-    RealSettingsKeys settingsKeys;
+    RealSettingsKeys settingsKeys{&settings};
     RealDriveList drives;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
     WMP player{std::make_unique<GstPlaybinEngine>()};
+
+    // Settings that cannot be saved are told once in the player's status line: it does
+    // not interrupt the user, where a message box would at every start and at exit.
+    RealOutside()
+    {
+        settings.onSavesRefused([this](const QString &text) { player.showStatus(text); });
+    }
 
     // The window's context over these objects; the window takes the player's widget over.
     MainWindowContext context(const QStringList &arguments, bool remoteControl)

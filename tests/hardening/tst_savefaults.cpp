@@ -1,6 +1,8 @@
 // Saves that fail part-way: the file layer reports a full disk in the middle of the
-// write. The limit is a file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored) set only in
-// a child copy of this program, so it works as root and the test runner is unaffected.
+// write. The limit is a file-size limit (RLIMIT_FSIZE) set only in a child copy of this
+// program, so it works as root and the test runner is unaffected. The child either
+// ignores SIGXFSZ itself or leaves it as the system sets it, which would end a program
+// that did not see to it.
 // Saves into a folder that refuses new files: as root the child gives up its privileges
 // to save as nobody into a folder of root's, since permission bits do not stop root.
 
@@ -182,8 +184,9 @@ private Q_SLOTS:
 
 private:
     // Runs one save in a child copy of this program whose files may grow to `limit`
-    // bytes, and answers what the child reported.
-    QJsonObject runChild(const QString &kind, const QString &target, rlim_t limit);
+    // bytes, SIGXFSZ ignored by the child when `ignoreSignal`, and answers what the child
+    // reported.
+    QJsonObject runChild(const QString &kind, const QString &target, rlim_t limit, bool ignoreSignal);
     // Runs one save in a child copy of this program, after `prepare` has run in the child
     // before it starts; `prepare` ends the child with kNotPrepared when it cannot do its
     // part. Answers what the child reported; {"notPrepared": true} when the child could
@@ -207,10 +210,10 @@ void TestSaveFaults::cleanup()
     m_lockedFolder.clear();
 }
 
-QJsonObject TestSaveFaults::runChild(const QString &kind, const QString &target, rlim_t limit)
+QJsonObject TestSaveFaults::runChild(const QString &kind, const QString &target, rlim_t limit, bool ignoreSignal)
 {
-    return runChild(kind, target, [limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    return runChild(kind, target, [limit, ignoreSignal] {
+        std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
         const rlimit size{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
@@ -238,10 +241,14 @@ void TestSaveFaults::diskFullPartWay_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("full");
-    // With room enough the same save goes through: the limit is what makes it fail.
+    QTest::addColumn<bool>("ignoreSignal");
+    // With room enough the same save goes through: the limit is what makes it fail. Past
+    // the limit the save fails as a full disk does, whether or not the program ignores
+    // the signal that the limit sends by default.
     for (const char *kind : {"m3u", "tsv", "kv"}) {
-        QTest::addRow("%s, disk full part-way", kind) << QString::fromLatin1(kind) << true;
-        QTest::addRow("%s, room enough", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, disk full part-way", kind) << QString::fromLatin1(kind) << true << true;
+        QTest::addRow("%s, room enough", kind) << QString::fromLatin1(kind) << false << true;
+        QTest::addRow("%s, file-size limit, signal not ignored", kind) << QString::fromLatin1(kind) << true << false;
     }
 }
 
@@ -249,10 +256,11 @@ void TestSaveFaults::diskFullPartWay()
 {
     QFETCH(QString, kind);
     QFETCH(bool, full);
+    QFETCH(bool, ignoreSignal);
     const QString target = m_dir->filePath(QStringLiteral("saved.") + kind);
     QVERIFY(writeOldContent(target));
 
-    const QJsonObject result = runChild(kind, target, full ? kFullAfter : kRoomEnough);
+    const QJsonObject result = runChild(kind, target, full ? kFullAfter : kRoomEnough, ignoreSignal);
     QVERIFY2(!result.isEmpty(), "the child save did not report");
     QCOMPARE(result.value(QStringLiteral("saved")).toBool(), !full);
 

@@ -1,14 +1,15 @@
 #include "outside/settings/realsettingskeys.h"
 
-#include <QSettings>
+#include "outside/settings/realsettingsstore.h"
 
 namespace kiro {
 
 QStringList RealSettingsKeys::childKeys(const QString &section) const
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pellworth"));
-    settings.beginGroup(section);
-    return settings.childKeys();
+    if (m_store)
+        return m_store->childKeys(section);
+    // A store of its own reads the file only when it is safe to.
+    return RealSettingsStore().childKeys(section);
 }
 
 } // namespace kiro
