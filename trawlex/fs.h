@@ -48,8 +48,10 @@ public:
     // subfolder cannot be read, its description and path are shown and that subfolder
     // is skipped; the search goes on with the rest. When StartDir cannot be read, throws
     // Error (76 "Path not found" for a missing folder) without showing anything and
-    // without touching List or lbl. Exceptions thrown by List, lbl or the message sink
-    // pass through unchanged, ending the search.
+    // without touching List or lbl. Memory that runs out, in the search or in List, lbl
+    // or the message sink, throws Error 7 "Out of memory", ending the search with what
+    // was added kept; std::bad_alloc never leaves the call. Any other exception thrown
+    // by List, lbl or the message sink passes through unchanged, ending the search.
     void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl);
 
 private:

@@ -108,9 +108,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
                                                    m_probe, m_saveProgress);
     m_loadList = std::make_unique<LoadListCommand>(
         m_list, m_FLE, m_messages, *m_clearList,
-        [this](const QString &path) {
-            return ProcessKV(searchFileContext(), path) == ProcessKVResult::NotFound;
-        },
+        [this](const QString &path) { return ProcessKV(searchFileContext(), path); },
         check);
     m_sml = std::make_unique<frmSml>(m_player, m_quellin);
     m_searchRun = std::make_unique<SearchRun>(SearchRunContext{

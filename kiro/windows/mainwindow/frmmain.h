@@ -9,6 +9,7 @@
 #include "interfaces/searchhost.h"
 #include "logic/search/searchstate.h"
 #include "logic/searchfile/processkv.h"
+#include "logic/text/elidedtext.h"
 
 #include "kv/configfile.h"
 #include "trawlex/fs.h"
@@ -100,7 +101,7 @@ public:
     bool randomPressed() const override;
 
     // SearchHost
-    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void setCaption(const QString &caption) override { setWindowTitle(elidedText(caption)); }
     void setSearchWindowEnabled(bool on) override { setEnabled(on); }
     // The Search command: the search dialog, modal; returns once it closed.
     void openSearchDialog() override;
