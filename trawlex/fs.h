@@ -43,6 +43,10 @@ public:
     // entered or left; a start folder without subfolders leaves lbl untouched. Pending
     // events are processed once per folder while a QCoreApplication exists.
     //
+    // Names that are not valid UTF-8 reach no file through a path text: such subfolders
+    // and matching files are skipped, and once the walk ends one message gives their
+    // number and the first one's path ("<n> names were skipped: ...").
+    //
     // Failures: when List refuses an entry, "You've filled the list box. Abandoning
     // search..." is shown once and the whole search ends; what was added stays. When a
     // subfolder cannot be read, its description and path are shown and that subfolder

@@ -52,6 +52,29 @@ void Walk::run(const QString &startDir)
         throw Error::fromFolderErrno(err);
     m_visited.insert(listing.id);
     searchFolder(start, nullptr, listing);
+    if (m_undecodable > 0) {
+        m_messages.showMessage(QString::number(m_undecodable)
+                               + QStringLiteral(" names were skipped: they are not valid UTF-8, so no path can "
+                                                "reach them. The first: ")
+                               + m_firstUndecodable);
+    }
+}
+
+// Counts what the search would have entered or added, had its name been text.
+void Walk::noteUndecodable(const QString &prefix, const FolderListing &listing)
+{
+    const auto note = [&](const QString &name) {
+        if (m_undecodable++ == 0)
+            m_firstUndecodable = prefix + name;
+    };
+    for (const QString &name : listing.undecodableFolders) {
+        if (!name.startsWith(u'.'))
+            note(name);
+    }
+    for (const QString &name : listing.undecodableFiles) {
+        if (m_patterns.matches(name))
+            note(name);
+    }
 }
 
 void Walk::showCaption(const QString &folder)
@@ -74,6 +97,7 @@ Walk::Outcome Walk::searchFolder(const QString &folder, const QString *parent, c
     std::sort(folders.begin(), folders.end(), nameLess);
 
     const QString prefix = folderPrefix(folder);
+    noteUndecodable(prefix, listing);
     for (qsizetype k = folders.size() - 1; k >= 0; --k) {
         const QString sub = prefix + folders.at(k);
         FolderListing subListing;

@@ -24,7 +24,9 @@ public:
     Walk &operator=(const Walk &) = delete;
 
     // Searches startDir and everything below it. Throws Error, with nothing added and no
-    // message shown, when startDir cannot be read.
+    // message shown, when startDir cannot be read. Folders and matching files whose
+    // names are not valid UTF-8 are skipped, and one message at the end tells how many
+    // and names the first.
     void run(const QString &startDir);
 
 private:
@@ -32,6 +34,7 @@ private:
 
     Outcome searchFolder(const QString &folder, const QString *parent, const FolderListing &listing);
     void showCaption(const QString &folder);
+    void noteUndecodable(const QString &prefix, const FolderListing &listing);
 
     ResultList &m_list;
     StatusCaption &m_caption;
@@ -39,6 +42,8 @@ private:
     FolderReader &m_reader;
     const PatternList &m_patterns;
     std::unordered_set<FolderId> m_visited;
+    qsizetype m_undecodable = 0;
+    QString m_firstUndecodable;
 };
 
 } // namespace trawlex

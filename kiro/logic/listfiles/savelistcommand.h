@@ -25,7 +25,10 @@ public:
     // and stops playback again once the file is written. The file is replaced only when
     // complete, so a failure leaves an existing file as it was. On a failure the arrow
     // returns and the "Save Error" box names the file, the failure's description and
-    // number; for a duration list playback stays stopped. Returns true when written.
+    // number; for a duration list playback stays stopped. A path holding CR or LF is
+    // left out, since the file would give it back as two entries; after a save that
+    // left any out, one "Save List" box tells how many and why. Returns true when
+    // written.
     bool run();
 
 private:

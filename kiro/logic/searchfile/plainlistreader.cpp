@@ -30,7 +30,8 @@ public:
     {
         QByteArray joined;
         if (!m_carry.isEmpty()) {
-            joined = m_carry + fragment;
+            joined = m_carry;
+            joined.append(fragment);
             fragment = joined;
         }
         const qsizetype whole = last ? fragment.size() : wholeSequences(fragment);
