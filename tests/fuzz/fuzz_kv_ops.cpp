@@ -286,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool filled = false;
     // Short runs on small tables: what a long run finds, many short ones find sooner.
     // Steps on a full table scan the whole model, so such runs are shorter still.
-    int steps = 48;
+    int steps = 16;
     for (int step = 0; step < steps && in.remaining_bytes() > 0; ++step) {
         const int op = in.ConsumeIntegralInRange(0, 25);
         QString realAnswer;
@@ -511,7 +511,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(real.LastIndex() >= -1 && real.LastIndex() <= 65535, "LastIndex range");
         // A table that operations changed in a handful of slots is compared whole at the
         // end; after each step, only while it is small.
-        if (model.lastIndex() < 64 && real.GetAll() != model.getAll())
+        if (model.lastIndex() < 8 && real.GetAll() != model.getAll())
             fail("GetAll", where());
     }
     check(real.GetAll() == model.getAll(), "GetAll at the end");

@@ -103,10 +103,17 @@ void TestLongTexts::widgetsShowAHugeTextQuickly()
     PlayerPanel panel;
     sml.show();
     panel.show();
+    // The first paint loads the fonts, which takes its own time on a busy machine.
+    sml.setFilePlaying(QStringLiteral("warm"));
+    panel.setStatus(QStringLiteral("warm"));
+    QCoreApplication::processEvents();
+    const QString status = QStringLiteral("Cannot play ") + kHuge;
     QElapsedTimer timer;
     timer.start();
     sml.setFilePlaying(kHuge);
-    panel.setStatus(QStringLiteral("Cannot play ") + kHuge);
+    panel.setStatus(status);
+    sml.repaint();
+    panel.repaint();
     QCoreApplication::processEvents();
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(sml.filePlaying().size(), kShownTextLimit);
