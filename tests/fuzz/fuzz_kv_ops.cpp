@@ -226,9 +226,11 @@ int modelError(const std::function<void()> &operation)
     return 0;
 }
 
-// A table of 65536 - free entries, as WriteAll text and as the model after it.
+// A table of 65536 - free entries, as a file to load and as the model after it. Loading
+// keeps the file's bytes and decodes texts when asked, so it fills the table at a
+// fraction of what WriteAll of the same text costs.
 struct FullTable {
-    QString text;
+    QString file;
     ScanModel model;
 };
 
@@ -240,8 +242,11 @@ const FullTable &fullTable(int free)
         QStringList lines;
         for (int i = 0; i < 65536 - free; ++i)
             lines.append(QStringLiteral("f%1=%2").arg(i).arg(i % 3));
-        FullTable table{lines.join(QStringLiteral("\r\n")), ScanModel()};
-        if (table.model.writeAll(table.text) != 0)
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        FullTable table{fuzzref::scratchPath(QStringLiteral("full%1.kv").arg(free)), ScanModel()};
+        QFile file(table.file);
+        if (table.model.writeAll(text) != 0 || !file.open(QIODevice::WriteOnly)
+            || file.write(text.toLatin1() + "\r\n") < 0)
             std::abort();
         it = tables.emplace(free, std::move(table)).first;
     }
@@ -357,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             steps = std::min(steps, step + 8);
             const int free = in.ConsumeIntegralInRange(0, 6);
             const FullTable &full = fullTable(free);
-            re = realError([&] { real.WriteAll(full.text); });
+            re = realError([&] { real.ConfigLoad(full.file); });
             model = full.model;
             break;
         }
@@ -515,5 +520,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("GetAll", where());
     }
     check(real.GetAll() == model.getAll(), "GetAll at the end");
+    // Emptied now rather than at the next input, so that an input leaves as much memory
+    // as it found and libFuzzer has no reason to run it again looking for a leak.
+    real.DelAll();
+    model.delAll();
     return 0;
 }
