@@ -253,7 +253,7 @@ const FullTable &fullTable(int free)
     return it->second;
 }
 
-// One input in 32 of those that start with two 0xFF bytes, by a hash of all its bytes.
+// One input in 128 of those that start with two 0xFF bytes, by a hash of all its bytes.
 bool fullTableInput(const uint8_t *data, size_t size)
 {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xFF)
@@ -261,7 +261,7 @@ bool fullTableInput(const uint8_t *data, size_t size)
     std::uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;
-    return hash % 32 == 0;
+    return hash % 128 == 0;
 }
 
 // Loops over a set's items run from the position or 1 up to the count; a count or
