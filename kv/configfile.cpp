@@ -1,14 +1,19 @@
 #include "kv/configfile.h"
 
 #include "kv/error.h"
+#include "kv/filereader.h"
 #include "kv/filestore.h"
 #include "kv/slottable.h"
 #include "kv/textcodec.h"
+
+#include "common/lineends.h"
+#include "common/readlimits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace kv {
@@ -21,6 +26,18 @@ const QString kCrLfEscape = QStringLiteral("&\u00E7;");
 // The longest text a join may build, as the classic string limit.
 constexpr qsizetype kMaxTextLength = (qsizetype(1) << 30) - 1;
 
+// Runs one operation of the table; memory that runs out inside it is reported as 7,
+// so that std::bad_alloc never leaves the library.
+template<typename Operation>
+auto withinMemory(Operation &&operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc &) {
+        throw Error(Error::OutOfMemory);
+    }
+}
+
 void checkRoom(std::size_t stored)
 {
     if (stored >= std::size_t(SlotTable::kSlotCount))
@@ -28,15 +45,15 @@ void checkRoom(std::size_t stored)
 }
 
 // A file's lines, found on its bytes as they come in: CR, LF and "=" are single bytes
-// in both Windows-1252 and UTF-8. A line ends at CR, CR LF, or (with lfEndsLine) LF;
-// empty lines are skipped; the rest are split at their first "=". A file that is no
-// table fails at its first line, whatever follows.
+// in both Windows-1252 and UTF-8. Empty lines are skipped; the rest are split at their
+// first "=". A file that is no table fails at its first line, whatever follows.
 class LineParser
 {
 public:
-    // skipMark: a UTF-8 byte-order mark at the start is no part of the first line.
+    // lfEndsLine: platform text, where a lone LF ends a line too. skipMark: a UTF-8
+    // byte-order mark at the start is no part of the first line.
     LineParser(bool lfEndsLine, bool skipMark)
-        : m_lfEndsLine(lfEndsLine)
+        : m_ends(lfEndsLine)
         , m_skipMark(skipMark)
     {
     }
@@ -47,35 +64,19 @@ public:
     void parse(QByteArrayView bytes, bool complete)
     {
         const char *data = bytes.data();
-        const qsizetype size = bytes.size();
         if (m_next < 0) {
-            if (size < 3 && !complete)
+            const qsizetype mark = m_skipMark ? tonvella::LineEnds::markLength(bytes, complete) : 0;
+            if (mark < 0)
                 return;
-            m_start = m_skipMark && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-            m_next = m_start;
+            m_start = m_next = mark;
         }
-        const auto find = [data, size](qsizetype from, char c) {
-            const void *at = from < size ? std::memchr(data + from, c, std::size_t(size - from)) : nullptr;
-            return at ? qsizetype(static_cast<const char *>(at) - data) : size;
-        };
-        // The next CR and LF, each looked for again only once passed.
-        qsizetype cr = find(m_next, '\r');
-        qsizetype lf = m_lfEndsLine ? find(m_next, '\n') : size;
-        while (m_next < size) {
-            const qsizetype end = std::min(cr, lf);
-            // A line is taken once its end is known, and a CR's once it is known whether
-            // an LF follows it.
-            if (!complete && (end == size || (end + 1 == size && data[end] == '\r')))
-                return;
-            if (end > m_next)
-                store(data, m_next, end);
-            m_next = end + 1;
-            if (end < size && data[end] == '\r' && m_next < size && data[m_next] == '\n')
-                ++m_next;
-            if (cr < m_next)
-                cr = find(m_next, '\r');
-            if (m_lfEndsLine && lf < m_next)
-                lf = find(m_next, '\n');
+        m_next = m_ends.scan(data, m_next, bytes.size(), [this, data](qsizetype start, qsizetype end) {
+            if (end > start)
+                store(data, start, end);
+        });
+        if (complete && m_next < bytes.size()) {
+            store(data, m_next, bytes.size());
+            m_next = bytes.size();
         }
     }
 
@@ -95,9 +96,9 @@ private:
     }
 
     std::vector<SlotTable::Line> m_lines;
+    tonvella::LineEnds m_ends;
     qsizetype m_next = -1; // -1 until it is known whether the file starts with a mark
     qsizetype m_start = 0;
-    bool m_lfEndsLine;
     bool m_skipMark;
 };
 
@@ -229,46 +230,58 @@ void ConfigFile::ConfigLoad(const QString &FileName)
     // read, and the file is checked for UTF-8 only once it parsed: a file that is no
     // table (a play list of a million lines) fails at its first line without being
     // held or checked whole.
-    LineParser parser(m_platformText, m_platformText);
-    QByteArray bytes = FileStore::read(FileName, [&parser](QByteArrayView soFar, bool complete) {
-        parser.parse(soFar, complete);
-    });
-    const SlotTable::Encoding encoding = m_platformText && TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(parser.start()))
-        ? SlotTable::Encoding::Utf8
-        : SlotTable::Encoding::Windows1252;
-    m_table->assign(std::move(bytes), encoding, parser.take());
+    try {
+        LineParser parser(m_platformText, m_platformText);
+        QByteArray bytes = FileReader::read(
+            FileName, [&parser](QByteArrayView soFar, bool complete) { parser.parse(soFar, complete); },
+            tonvella::kMaxTextFileBytes);
+        const SlotTable::Encoding encoding
+            = m_platformText && TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(parser.start()))
+            ? SlotTable::Encoding::Utf8
+            : SlotTable::Encoding::Windows1252;
+        m_table->assign(std::move(bytes), encoding, parser.take());
+    } catch (const std::bad_alloc &) {
+        DelAll();
+        throw Error(Error::OutOfMemory);
+    }
 }
 
 void ConfigFile::ConfigSave(const QString &FileName) const
 {
-    QString text = GetAll();
-    if (!text.isEmpty())
-        text += kCrLf;
-    FileStore::replace(FileName, TextCodec(m_platformText).encode(text));
+    withinMemory([&] {
+        QString text = GetAll();
+        if (!text.isEmpty())
+            text += kCrLf;
+        FileStore::replace(FileName, TextCodec(m_platformText).encode(text));
+    });
 }
 
 QString ConfigFile::GetValue(const QString &KeyName, const QString &DefValue) const
 {
-    const int slot = m_table->findName(KeyName);
-    if (slot >= 0)
-        return m_table->value(slot);
-    return DefValue.isEmpty() ? notFound() : DefValue;
+    return withinMemory([&] {
+        const int slot = m_table->findName(KeyName);
+        if (slot >= 0)
+            return m_table->value(slot);
+        return DefValue.isEmpty() ? notFound() : DefValue;
+    });
 }
 
 QString ConfigFile::GetName(const QString &KeyValue) const
 {
-    const int slot = m_table->findValue(KeyValue);
-    return slot >= 0 ? m_table->name(slot) : notFound();
+    return withinMemory([&] {
+        const int slot = m_table->findValue(KeyValue);
+        return slot >= 0 ? m_table->name(slot) : notFound();
+    });
 }
 
 void ConfigFile::WriteValue(const QString &KeyName, const QString &KeyValue)
 {
-    m_table->writeValue(KeyName, KeyValue);
+    withinMemory([&] { m_table->writeValue(KeyName, KeyValue); });
 }
 
 void ConfigFile::WriteValueNoCheck(const QString &KeyName, const QString &KeyValue)
 {
-    m_table->writeValueNoCheck(KeyName, KeyValue);
+    withinMemory([&] { m_table->writeValueNoCheck(KeyName, KeyValue); });
 }
 
 void ConfigFile::DelKey(const QString &KeyName)
@@ -283,21 +296,23 @@ void ConfigFile::DelAll()
 
 QString ConfigFile::GetAll() const
 {
-    QString all;
-    const int last = m_table->lastIndex();
-    qsizetype bound = 0;
-    for (int i = 0; i <= last; ++i)
-        bound += m_table->sizeBound(i) + 3;
-    all.reserve(bound);
-    for (int i = 0; i <= last; ++i) {
-        if (m_table->isHole(i))
-            continue;
-        m_table->appendEntry(all, i);
-        all += kCrLf;
-    }
-    if (all.size() > 2)
-        all.chop(2);
-    return all;
+    return withinMemory([this] {
+        QString all;
+        const int last = m_table->lastIndex();
+        qsizetype bound = 0;
+        for (int i = 0; i <= last; ++i)
+            bound += m_table->sizeBound(i) + 3;
+        all.reserve(bound);
+        for (int i = 0; i <= last; ++i) {
+            if (m_table->isHole(i))
+                continue;
+            m_table->appendEntry(all, i);
+            all += kCrLf;
+        }
+        if (all.size() > 2)
+            all.chop(2);
+        return all;
+    });
 }
 
 void ConfigFile::WriteAll(const QString &NewConfig)
@@ -305,7 +320,12 @@ void ConfigFile::WriteAll(const QString &NewConfig)
     DelAll();
     if (NewConfig.isEmpty())
         return;
-    m_table->assign(parsePieces(NewConfig));
+    try {
+        m_table->assign(parsePieces(NewConfig));
+    } catch (const std::bad_alloc &) {
+        DelAll();
+        throw Error(Error::OutOfMemory);
+    }
 }
 
 qint32 ConfigFile::readCount(const QString &SetName) const
@@ -425,18 +445,20 @@ void ConfigFile::SetSplit(const QString &SetName, const QString &KeyName, const 
 
 QString ConfigFile::SetJoin(const QString &SetName, const QString &KeyName) const
 {
-    QString result;
-    for (qint64 i = 0;; ++i) {
-        const double count = numberFromText(GetValue(SetName, QStringLiteral("0")));
-        if (!(count > double(i)))
-            return result;
-        QString t = GetValue(itemName(KeyName, i + 1));
-        t.replace(kCrLfEscape, kCrLf);
-        t.replace(kAmpersandEscape, QStringLiteral("&"));
-        if (t.size() > kMaxTextLength - result.size())
-            throw Error(Error::OutOfStringSpace);
-        result += t;
-    }
+    return withinMemory([&]() -> QString {
+        QString result;
+        for (qint64 i = 0;; ++i) {
+            const double count = numberFromText(GetValue(SetName, QStringLiteral("0")));
+            if (!(count > double(i)))
+                return result;
+            QString t = GetValue(itemName(KeyName, i + 1));
+            t.replace(kCrLfEscape, kCrLf);
+            t.replace(kAmpersandEscape, QStringLiteral("&"));
+            if (t.size() > kMaxTextLength - result.size())
+                throw Error(Error::OutOfStringSpace);
+            result += t;
+        }
+    });
 }
 
 void ConfigFile::SetCopy(const QString &OldSetName, const QString &OldKeyName, const QString &NewSetName,

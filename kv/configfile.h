@@ -23,10 +23,13 @@ class SlotTable;
 // entry changes cost no scan of the table.
 //
 // Every failure throws kv::Error with its number: 5 invalid argument, 6 overflow,
-// 9 subscript out of range, 13 type mismatch, and the file layer's numbers (53 file
-// not found, 76 path not found, 70 permission denied, 75 path/file access error,
-// 61 disk full, 57 device I/O error, 52 bad file name). An operation that throws
-// leaves the table as its own contract says; none leaves a file open.
+// 7 out of memory, 9 subscript out of range, 13 type mismatch, and the file layer's
+// numbers (53 file not found, 76 path not found, 70 permission denied, 75 path/file
+// access error, 61 disk full, 57 device I/O error, 52 bad file name). An operation that
+// throws leaves the table as its own contract says; none leaves a file open. Memory
+// that runs out is reported as 7 by every operation that can throw and by the
+// look-ups and GetAll, whose texts can be as large as a file; std::bad_alloc never
+// leaves the class.
 //
 // Not thread-safe: one instance is used from one thread.
 class KV_EXPORT ConfigFile
@@ -60,9 +63,12 @@ public:
 
     // Empties the table, then reads FileName into it: each non-empty line is split at
     // its first "=" into name and value and stored in the next slot; empty lines take
-    // no slot. Throws the file layer's error when the file cannot be read, 5 for a
-    // non-empty line without "=", 9 for more than 65536 stored lines; the table is
-    // empty after any failure.
+    // no slot. Throws the file layer's error when the file cannot be read, 75 for
+    // anything but a regular file (a folder, device, pipe or socket, refused without
+    // being read or waited on), 7 for a file larger than tonvella::kMaxTextFileBytes
+    // (refused before it is read) or when memory runs out, 5 for a non-empty line
+    // without "=", 9 for more than 65536 stored lines; the table is empty after any
+    // failure.
     void ConfigLoad(const QString &FileName);
 
     // Writes every entry but the holes, in slot order, as name "=" value CR LF, and
@@ -73,11 +79,12 @@ public:
 
     // The value of the lowest entry named KeyName (possibly empty); when there is none,
     // DefValue when it is not empty, else "[NOT FOUND]". An empty KeyName finds the
-    // lowest hole. Never throws.
+    // lowest hole. Throws only 7, when memory runs out.
     QString GetValue(const QString &KeyName, const QString &DefValue = QString()) const;
 
     // The name of the lowest slot whose value is KeyValue (holes included, so an
-    // empty KeyValue can answer an empty name), else "[NOT FOUND]". Never throws.
+    // empty KeyValue can answer an empty name), else "[NOT FOUND]". Throws only 7,
+    // when memory runs out.
     QString GetName(const QString &KeyValue) const;
 
     // Sets the value of the lowest entry named KeyName. A new name raises LastIndex by
@@ -98,7 +105,7 @@ public:
     void DelAll();
 
     // Every entry but the holes as name "=" value, joined by CR LF, without a final
-    // CR LF; empty for an empty table. Never throws.
+    // CR LF; empty for an empty table. Throws only 7, when memory runs out.
     QString GetAll() const;
 
     // Empties the table, then fills slots 0 upwards from NewConfig cut at every CR LF,

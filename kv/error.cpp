@@ -9,6 +9,7 @@ QString standardDescription(int number)
     switch (number) {
     case Error::InvalidArgument: return QStringLiteral("Invalid procedure call or argument");
     case Error::Overflow: return QStringLiteral("Overflow");
+    case Error::OutOfMemory: return QStringLiteral("Out of memory");
     case Error::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case Error::TypeMismatch: return QStringLiteral("Type mismatch");
     case Error::OutOfStringSpace: return QStringLiteral("Out of string space");

@@ -10,13 +10,14 @@
 namespace kv {
 
 // A failed operation of the configuration-file table, with the classic error number
-// and its text. Every kv operation that fails throws one of these and nothing else
-// (std::bad_alloc aside).
+// and its text. Every kv operation that fails throws one of these and nothing else:
+// memory that runs out is reported as 7 "Out of memory".
 class KV_EXPORT Error : public std::exception
 {
 public:
     static constexpr int InvalidArgument = 5;
     static constexpr int Overflow = 6;
+    static constexpr int OutOfMemory = 7;
     static constexpr int SubscriptOutOfRange = 9;
     static constexpr int TypeMismatch = 13;
     static constexpr int OutOfStringSpace = 14;

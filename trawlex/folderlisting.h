@@ -17,6 +17,11 @@ struct FolderListing {
     QStringList folders;
     // Regular files, links to regular files included; hidden ones too.
     QStringList files;
+    // Subfolders and regular files whose names are not valid UTF-8: no text names them,
+    // so no path can reach them. Listed here alone, decoded with U+FFFD for each bad
+    // sequence, for telling the user.
+    QStringList undecodableFolders;
+    QStringList undecodableFiles;
 };
 
 } // namespace trawlex

@@ -5,6 +5,10 @@
 #include "posixfolderreader.h"
 #include "walk.h"
 
+#include "error.h"
+
+#include <new>
+
 namespace trawlex {
 
 FS::FS()
@@ -36,10 +40,14 @@ void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &Fi
 {
     // A fresh reader per call: what it learns about mounted file systems may be stale by
     // the next search.
-    PosixFolderReader ownReader;
-    const PatternList patterns(FilePattern);
-    Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead);
-    walk.run(StartDir);
+    try {
+        PosixFolderReader ownReader;
+        const PatternList patterns(FilePattern);
+        Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead);
+        walk.run(StartDir);
+    } catch (const std::bad_alloc &) {
+        throw Error(7, QStringLiteral("Out of memory"));
+    }
 }
 
 } // namespace trawlex

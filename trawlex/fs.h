@@ -54,13 +54,19 @@ public:
     // entered or left; a start folder without subfolders leaves lbl untouched. Pending
     // events are processed once per folder while a QCoreApplication exists.
     //
+    // Names that are not valid UTF-8 reach no file through a path text: such subfolders
+    // and matching files are skipped, and once the walk ends one message gives their
+    // number and the first one's path ("<n> names were skipped: ...").
+    //
     // Failures: when List refuses an entry, "You've filled the list box. Abandoning
     // search..." is shown once and the whole search ends; what was added stays. When a
     // subfolder cannot be read, its description and path are shown and that subfolder
     // is skipped; the search goes on with the rest. When StartDir cannot be read, throws
     // Error (76 "Path not found" for a missing folder) without showing anything and
-    // without touching List or lbl. Exceptions thrown by List, lbl or the message sink
-    // pass through unchanged, ending the search.
+    // without touching List or lbl. Memory that runs out, in the search or in List, lbl
+    // or the message sink, throws Error 7 "Out of memory", ending the search with what
+    // was added kept; std::bad_alloc never leaves the call. Any other exception thrown
+    // by List, lbl or the message sink passes through unchanged, ending the search.
     void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl);
 
 private:

@@ -132,10 +132,15 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
                 continue;
             type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
         }
+        if (type != DT_DIR && type != DT_REG)
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        // Every invalid sequence decodes to U+FFFD, which a valid name holds only rarely.
+        const bool decodable = !name.contains(QChar(0xFFFD)) || QFile::encodeName(name) == entry->d_name;
         if (type == DT_DIR)
-            found.folders.append(QFile::decodeName(entry->d_name));
-        else if (type == DT_REG)
-            found.files.append(QFile::decodeName(entry->d_name));
+            (decodable ? found.folders : found.undecodableFolders).append(std::move(name));
+        else
+            (decodable ? found.files : found.undecodableFiles).append(std::move(name));
     }
     listing = std::move(found);
     return 0;

@@ -48,6 +48,14 @@ PreparedFolder PreparedFolder::fromListing(const QString &path, FolderListing &l
     prepared.files.reserve(files.size());
     for (const QString &name : files)
         prepared.files.append(prefix + name);
+    for (const QString &name : listing.undecodableFolders) {
+        if (!name.startsWith(u'.'))
+            prepared.undecodable.append(prefix + name);
+    }
+    for (const QString &name : listing.undecodableFiles) {
+        if (patterns.matches(name))
+            prepared.undecodable.append(prefix + name);
+    }
     return prepared;
 }
 

@@ -20,6 +20,9 @@ struct PreparedFolder {
     QStringList subfolders;
     // Full paths of the files whose names match, in ascending name order.
     QStringList files;
+    // Full paths (U+FFFD for each bad sequence) of what the search would have entered or
+    // added had its name been valid UTF-8: visible subfolders and matching files.
+    QStringList undecodable;
 
     // Prepares listing, read from the folder at path, for a search with patterns. Names
     // compare without regard to case, names differing only in case in a fixed order.

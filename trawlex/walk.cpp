@@ -32,13 +32,31 @@ Walk::Walk(ResultList &list, StatusCaption &caption, MessageSink &messages, Fold
 void Walk::run(const QString &startDir)
 {
     const QString start = startDir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(startDir).absoluteFilePath());
-    // Whichever way the walk ends, leaving this scope stops the reading threads.
-    ReadAhead ahead(m_reader, m_patterns, m_options);
-    const ReadAhead::Folder &root = ahead.take(ahead.start(start));
-    if (root.error())
-        throw Error::fromFolderErrno(root.error());
-    m_visited.insert(root.prepared().id);
-    searchFolder(ahead, root, nullptr);
+    {
+        // Whichever way the walk ends, leaving this scope stops the reading threads.
+        ReadAhead ahead(m_reader, m_patterns, m_options);
+        const ReadAhead::Folder &root = ahead.take(ahead.start(start));
+        if (root.error())
+            throw Error::fromFolderErrno(root.error());
+        m_visited.insert(root.prepared().id);
+        searchFolder(ahead, root, nullptr);
+    }
+    if (m_undecodable > 0) {
+        m_messages.showMessage(QString::number(m_undecodable)
+                               + QStringLiteral(" names were skipped: they are not valid UTF-8, so no path can "
+                                                "reach them. The first: ")
+                               + m_firstUndecodable);
+    }
+}
+
+// Counts what the search would have entered or added, had its name been text.
+void Walk::noteUndecodable(const PreparedFolder &folder)
+{
+    if (folder.undecodable.isEmpty())
+        return;
+    if (m_undecodable == 0)
+        m_firstUndecodable = folder.undecodable.first();
+    m_undecodable += folder.undecodable.size();
 }
 
 void Walk::showCaption(const QString &folder)
@@ -72,6 +90,7 @@ Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &fold
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 
+    noteUndecodable(folder.prepared());
     for (const std::shared_ptr<ReadAhead::Folder> &next : folder.subfolders()) {
         const ReadAhead::Folder &sub = ahead.take(*next);
         if (!enters(folder, sub)) {

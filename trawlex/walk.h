@@ -28,8 +28,10 @@ public:
     Walk &operator=(const Walk &) = delete;
 
     // Searches startDir and everything below it. Throws Error, with nothing added and no
-    // message shown, when startDir cannot be read. Returns (or throws) only once no
-    // thread of the search runs any more.
+    // message shown, when startDir cannot be read. Folders and matching files whose
+    // names are not valid UTF-8 are skipped, and one message at the end tells how many
+    // and names the first. Returns (or throws) only once no thread of the search runs
+    // any more.
     void run(const QString &startDir);
 
 private:
@@ -40,6 +42,7 @@ private:
     // when sub could not be read.
     bool enters(const ReadAhead::Folder &folder, const ReadAhead::Folder &sub);
     void showCaption(const QString &folder);
+    void noteUndecodable(const PreparedFolder &folder);
 
     ResultList &m_list;
     StatusCaption &m_caption;
@@ -48,6 +51,8 @@ private:
     const PatternList &m_patterns;
     const ReadAheadOptions m_options;
     std::unordered_set<FolderId> m_visited;
+    qsizetype m_undecodable = 0;
+    QString m_firstUndecodable;
 };
 
 } // namespace trawlex

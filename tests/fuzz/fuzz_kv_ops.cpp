@@ -22,6 +22,7 @@
 #include <map>
 
 using fuzzref::check;
+using fuzzref::fail;
 using kvtest::ScanModel;
 
 namespace {
@@ -225,9 +226,11 @@ int modelError(const std::function<void()> &operation)
     return 0;
 }
 
-// A table of 65536 - free entries, as WriteAll text and as the model after it.
+// A table of 65536 - free entries, as a file to load and as the model after it. Loading
+// keeps the file's bytes and decodes texts when asked, so it fills the table at a
+// fraction of what WriteAll of the same text costs.
 struct FullTable {
-    QString text;
+    QString file;
     ScanModel model;
 };
 
@@ -239,12 +242,26 @@ const FullTable &fullTable(int free)
         QStringList lines;
         for (int i = 0; i < 65536 - free; ++i)
             lines.append(QStringLiteral("f%1=%2").arg(i).arg(i % 3));
-        FullTable table{lines.join(QStringLiteral("\r\n")), ScanModel()};
-        if (table.model.writeAll(table.text) != 0)
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        FullTable table{fuzzref::scratchPath(QStringLiteral("full%1.kv").arg(free)), ScanModel()};
+        QFile file(table.file);
+        if (table.model.writeAll(text) != 0 || !file.open(QIODevice::WriteOnly)
+            || file.write(text.toLatin1() + "\r\n") < 0)
             std::abort();
         it = tables.emplace(free, std::move(table)).first;
     }
     return it->second;
+}
+
+// One input in 128 of those that start with two 0xFF bytes, by a hash of all its bytes.
+bool fullTableInput(const uint8_t *data, size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xFF)
+        return false;
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % 128 == 0;
 }
 
 // Loops over a set's items run from the position or 1 up to the count; a count or
@@ -272,11 +289,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     const auto pick = [&](const QStringList &from) { return from[in.ConsumeIntegralInRange<qsizetype>(0, from.size() - 1)]; };
     bool filled = false;
-    // Steps on a full table scan the whole model, so such runs are kept shorter.
-    int steps = 150;
+    // Short runs on small tables: what a long run finds, many short ones find sooner.
+    // Steps on a full table scan the whole model, so such runs are shorter still.
+    int steps = 16;
     for (int step = 0; step < steps && in.remaining_bytes() > 0; ++step) {
         const int op = in.ConsumeIntegralInRange(0, 25);
-        QString what = QString::number(op);
         QString realAnswer;
         QString modelAnswer;
         int re = 0;
@@ -334,14 +351,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 9: {
             // A nearly full table, so that the raised top slot and error 9 come into play.
-            // It is costly, so it comes only once, and only into inputs that start with 0xFF.
-            if (filled || data[0] != 0xFF)
+            // Filling 65,536 slots costs as much as hundreds of ordinary inputs, so it
+            // comes only once, is followed by a few steps only, and only into inputs that
+            // start with two 0xFF bytes and whose hash picks them: a mutation of such an
+            // input is picked again only now and then, so however many of them the corpus
+            // gathers, they take a small share of the runs.
+            if (filled || !fullTableInput(data, size))
                 break;
             filled = true;
-            steps = std::min(steps, step + 20);
+            steps = std::min(steps, step + 8);
             const int free = in.ConsumeIntegralInRange(0, 6);
             const FullTable &full = fullTable(free);
-            re = realError([&] { real.WriteAll(full.text); });
+            re = realError([&] { real.ConfigLoad(full.file); });
             model = full.model;
             break;
         }
@@ -483,15 +504,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         }
-        check(re == me, "error number", QStringLiteral("operation %1 step %2: %3, model %4").arg(what).arg(step).arg(re).arg(me));
-        check(realAnswer == modelAnswer, "answer",
-              QStringLiteral("operation %1 step %2: \"%3\", model \"%4\"").arg(what).arg(step).arg(realAnswer, modelAnswer));
-        check(real.LastIndex() == model.lastIndex(), "LastIndex",
-              QStringLiteral("operation %1 step %2: %3, model %4").arg(what).arg(step).arg(real.LastIndex()).arg(model.lastIndex()));
+        // The texts that explain a finding are made only for a finding: formatting them
+        // at every step took most of the run.
+        const auto where = [&] { return QStringLiteral("operation %1 step %2").arg(op).arg(step); };
+        if (re != me)
+            fail("error number", where() + QStringLiteral(": %1, model %2").arg(re).arg(me));
+        if (realAnswer != modelAnswer)
+            fail("answer", where() + QStringLiteral(": \"%1\", model \"%2\"").arg(realAnswer, modelAnswer));
+        if (real.LastIndex() != model.lastIndex())
+            fail("LastIndex", where() + QStringLiteral(": %1, model %2").arg(real.LastIndex()).arg(model.lastIndex()));
         check(real.LastIndex() >= -1 && real.LastIndex() <= 65535, "LastIndex range");
-        if (model.lastIndex() < 2000)
-            check(real.GetAll() == model.getAll(), "GetAll", QStringLiteral("operation %1 step %2").arg(what).arg(step));
+        // A table that operations changed in a handful of slots is compared whole at the
+        // end; after each step, only while it is small.
+        if (model.lastIndex() < 8 && real.GetAll() != model.getAll())
+            fail("GetAll", where());
     }
     check(real.GetAll() == model.getAll(), "GetAll at the end");
+    // Emptied now rather than at the next input, so that an input leaves as much memory
+    // as it found and libFuzzer has no reason to run it again looking for a leak.
+    real.DelAll();
+    model.delAll();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,9 +11,12 @@
 namespace fuzzref {
 
 // A path in a scratch folder of the process; the code under test reads files by name.
+// The folder is in memory where the system offers one: saves wait for the disk.
 inline QString scratchPath(const QString &name)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/tonvella-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tonvella-fuzz-XXXXXX"));
     return dir.filePath(name);
 }
 

@@ -217,7 +217,8 @@ inline QString getName(const std::vector<Pair> &entries, const QString &value)
 }
 
 // A plain play list's lines: a leading UTF-8 mark dropped, UTF-8 when all of the file
-// is, else Windows-1252; CR LF, LF and CR end lines; a final line end adds no line.
+// is, else Windows-1252; CR LF, LF and CR end lines; a final line end adds no line; a
+// line of 4,096 bytes or more in UTF-8 is too long for a path and left out.
 inline QStringList plainListLines(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -231,7 +232,9 @@ inline QStringList plainListLines(QByteArrayView bytes)
         while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArrayView line = bytes.sliced(start, end - start);
-        lines.append(utf8 ? fromValidUtf8(line) : fromWindows1252(line));
+        const QString text = utf8 ? fromValidUtf8(line) : fromWindows1252(line);
+        if (text.toUtf8().size() < 4096)
+            lines.append(text);
         start = end + 1;
         if (end < n && bytes[end] == '\r' && start < n && bytes[start] == '\n')
             ++start;

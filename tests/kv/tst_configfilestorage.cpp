@@ -3,7 +3,7 @@
 
 #include "kv/configfile.h"
 #include "kv/error.h"
-#include "kv/filestore.h"
+#include "kv/filereader.h"
 #include "kvtesthelpers.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 
 using kv::ConfigFile;
-using kv::FileStore;
+using kv::FileReader;
 using kvtest::errorOf;
 using kvtest::kNotFound;
 
@@ -119,7 +119,7 @@ void TestConfigFileStorage::load_data()
     both("65537 lines, the last bare", numberedLines(65536) + "bare", 5, -1, "");
     both("65537 lines with empty ones between", numberedLines(65536) + "\r\n\r\n", 0, 65535, QString());
     // Files are parsed piece by piece as they are read; the seam must not show.
-    const QByteArray filler(FileStore::kPieceSize - 3, 'x');
+    const QByteArray filler(FileReader::kPieceSize - 3, 'x');
     both("CR LF across the piece seam", "a=" + filler + "\r\nb=2\r\n", 0, 1,
          QString::fromLatin1("a=" + filler + "\r\nb=2"));
     both("line across the piece seam", "a=" + filler + "yyyy\r\nb=2", 0, 1,

@@ -37,12 +37,15 @@ bool LoadListCommand::run()
             return false;
         }
     }
-    const bool notFound = m_processKv && m_processKv(*path);
-    if (notFound) {
-        m_messages.show(QStringLiteral("Load List Error"), QStringLiteral("Could not find file '") + *path
-                            + QStringLiteral("'."),
-                        MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
-    }
+    const ProcessKVResult result = m_processKv ? m_processKv(*path) : ProcessKVResult::Done;
+    const auto error = [this](const QString &text) {
+        m_messages.show(QStringLiteral("Load List Error"), text, MessageBoxes::Buttons::Ok,
+                        MessageBoxes::Icon::Critical);
+    };
+    if (result == ProcessKVResult::NotFound)
+        error(QStringLiteral("Could not find file '") + *path + QStringLiteral("'."));
+    else if (result == ProcessKVResult::TooLarge)
+        error(QStringLiteral("The file '") + *path + QStringLiteral("' is too large to be a play list."));
     if (m_checkMenus)
         m_checkMenus();
     return true;

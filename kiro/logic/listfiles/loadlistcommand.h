@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/searchfile/processkv.h"
+
 #include <QString>
 #include <functional>
 
@@ -14,9 +16,10 @@ class PlayList;
 // file dialog.
 class LoadListCommand {
 public:
-    // ProcessKV: takes the chosen file's full path and returns true when the file could
-    // not be found as it came to be read as a plain list (the not-found indication).
-    using ProcessKvFunction = std::function<bool(const QString &path)>;
+    // ProcessKV: takes the chosen file's full path and tells whether the file could not
+    // be found (or was no regular file) as it came to be read as a plain list, or was
+    // too large to be one.
+    using ProcessKvFunction = std::function<ProcessKVResult(const QString &path)>;
 
     // The references must outlive this object; `checkMenus` is the window's CheckMenus.
     LoadListCommand(PlayList &list, FileDialog &fle, MessageBoxes &messages, ClearListCommand &clearList,
@@ -26,7 +29,9 @@ public:
     // has entries, asks "Do you want to clear the list first?" (title "Search", Yes, No,
     // Cancel): Cancel ends with nothing changed, Yes runs Clear list, No keeps the list.
     // Then runs ProcessKV on the chosen path; when it reports the file not found, shows
-    // the "Load List Error" box. Calls CheckMenus last. Returns false when cancelled.
+    // the "Load List Error" box "Could not find file '<path>'.", and when it reports the
+    // file too large, the same box with "The file '<path>' is too large to be a play
+    // list." Calls CheckMenus last. Returns false when cancelled.
     bool run();
 
 private:

@@ -13,6 +13,23 @@
 
 namespace kiro {
 
+namespace {
+
+// A path with a line break would come back from the file as two entries.
+QStringList savablePaths(const QStringList &paths, qsizetype *left)
+{
+    QStringList kept;
+    kept.reserve(paths.size());
+    for (const QString &path : paths) {
+        if (!path.contains(QLatin1Char('\r')) && !path.contains(QLatin1Char('\n')))
+            kept.append(path);
+    }
+    *left = paths.size() - kept.size();
+    return kept;
+}
+
+} // namespace
+
 SaveListCommand::SaveListCommand(const PlayList &list, FileDialog &fle, Playback &playback, BusyPointer &busy,
                                  MessageBoxes &messages, DurationProbe &probe, SaveProgress &progress)
     : m_list(list)
@@ -42,7 +59,8 @@ bool SaveListCommand::run()
         return false;
     };
 
-    const QStringList paths = m_list.paths();
+    qsizetype left = 0;
+    const QStringList paths = savablePaths(m_list.paths(), &left);
     QByteArray bytes;
     if (durationList) {
         m_playback.StopPlaying();
@@ -62,6 +80,16 @@ bool SaveListCommand::run()
         return fail(failure->number, failure->description);
     if (durationList)
         m_playback.StopPlaying();
+    if (left > 0) {
+        hourglass.reset();
+        const QString text = left == 1
+            ? QStringLiteral("1 entry was left out: its path holds a line break, which a list file cannot keep.")
+            : QString::number(left)
+                + QStringLiteral(" entries were left out: their paths hold a line break, which a list file "
+                                 "cannot keep.");
+        m_messages.show(QStringLiteral("Save List"), text, MessageBoxes::Buttons::Ok,
+                        MessageBoxes::Icon::Information);
+    }
     return true;
 }
 

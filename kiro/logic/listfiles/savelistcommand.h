@@ -27,7 +27,9 @@ public:
     // returns and the "Save Error" box names the file, the failure's description and
     // number; for a duration list playback stays stopped. When the user cancels the
     // reading of the durations, nothing is written, an existing file stays as it was,
-    // playback stays stopped and no message shows. Returns true when written.
+    // playback stays stopped and no message shows. A path holding CR or LF is left out,
+    // since the file would give it back as two entries; after a save that left any out,
+    // one "Save List" box tells how many and why. Returns true when written.
     bool run();
 
 private:

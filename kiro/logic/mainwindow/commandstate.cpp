@@ -1,6 +1,7 @@
 #include "logic/mainwindow/commandstate.h"
 
 #include "logic/playlist/playlist.h"
+#include "logic/text/elidedtext.h"
 
 namespace kiro {
 
@@ -12,7 +13,7 @@ QString titleText(const PlayList &list)
     return QStringLiteral("Tonvella - %1 of %2 (%3)")
         .arg(selected + 1)
         .arg(list.count())
-        .arg(list.Path(selected));
+        .arg(elidedText(list.Path(selected)));
 }
 
 CommandState::Icon selectedIcon(const PlayList &list, const FileExistsFn &fileExists,
@@ -40,7 +41,7 @@ CommandState checkMenusState(const PlayList &list, const QString &playerFileName
     state.refreshEnabled = !exts.isEmpty();
     state.title = titleText(list);
     if (hasEntries)
-        state.compactLabel = list.Display(list.SelectedEntry());
+        state.compactLabel = elidedText(list.Display(list.SelectedEntry()));
     state.icon = selectedIcon(list, fileExists, &state.iconPath);
     return state;
 }

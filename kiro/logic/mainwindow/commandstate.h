@@ -19,7 +19,7 @@ struct CommandState {
     bool listCommandsEnabled = false;  // Show, Small View, Remove, Replace, Save, Clear
     bool refreshEnabled = false;       // mnuRefresh, toolbar Refresh
     QString title;
-    std::optional<QString> compactLabel;  // nullopt: the label keeps its text
+    std::optional<QString> compactLabel;  // nullopt: the label keeps its text; elided
     Icon icon = Icon::Keep;
     QString iconPath;                  // the file whose icon to show, for Icon::Show
 
@@ -30,7 +30,8 @@ struct CommandState {
 using FileExistsFn = std::function<bool(const QString &)>;
 
 // The title bar for the list: "Tonvella - 0 files" when it is empty, otherwise
-// "Tonvella - <position> of <count> (<path>)" for the selected entry (position from 1).
+// "Tonvella - <position> of <count> (<path>)" for the selected entry (position from 1),
+// the path elided to kShownTextLimit characters (elidedText).
 QString titleText(const PlayList &list);
 
 // The icon change for the selected entry: Show with its path when `fileExists` says the

@@ -1,6 +1,7 @@
 #include "logic/playlist/playlist.h"
 
 #include "logic/playlist/displayorder.h"
+#include "logic/text/elidedtext.h"
 
 #include "common/hugepages.h"
 
@@ -363,7 +364,7 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
     const PlayListEntry &e = entry(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return e.Display().toString();
+        return elidedText(e.Display().toString());
     case PathRole:
         return e.Path;
     case RandomDoneRole:

@@ -55,7 +55,8 @@ private:
 
 // The ordered play list with its selected entry and display mode. Positions in this
 // API are zero-based indexes; the title bar shows index + 1. Whenever the list is not
-// empty exactly one entry is selected. The view shows Qt::DisplayRole (Display).
+// empty exactly one entry is selected. The view shows Qt::DisplayRole (Display, cut to
+// kShownTextLimit characters by elidedText).
 class PlayList : public QAbstractListModel {
     Q_OBJECT
 public:

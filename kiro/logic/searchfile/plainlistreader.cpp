@@ -1,54 +1,80 @@
 #include "logic/searchfile/plainlistreader.h"
 
+#include "common/lineends.h"
+#include "common/readlimits.h"
+#include "common/regularfile.h"
 #include "kv/textcodec.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <limits>
 #include <utility>
 
 namespace kiro {
 
 namespace {
 
+using Outcome = PlainListReader::Outcome;
+using tonvella::kPathMax;
+
 constexpr qsizetype kPieceSize = 1 << 20;
-constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// The first `c` in [from, end), or end. An empty range may have no data at all.
-const char *find(const char *from, const char *end, char c)
-{
-    if (from == end)
-        return end;
-    const void *at = std::memchr(from, c, std::size_t(end - from));
-    return at ? static_cast<const char *>(at) : end;
-}
+// The UTF-8 verdict on a text handed over in fragments of any size, without holding it:
+// each fragment is checked up to its last whole sequence, the rest carried over.
+class Utf8Verdict {
+public:
+    // False once the text so far cannot be UTF-8; `last` ends the text.
+    bool feed(QByteArrayView fragment, bool last)
+    {
+        QByteArray joined;
+        if (!m_carry.isEmpty()) {
+            joined = m_carry;
+            joined.append(fragment);
+            fragment = joined;
+        }
+        const qsizetype whole = last ? fragment.size() : wholeSequences(fragment);
+        const bool valid = kv::TextCodec::isValidUtf8(fragment.first(whole));
+        m_carry = last ? QByteArray() : fragment.sliced(whole).toByteArray();
+        return valid;
+    }
 
-// Cuts a stream of bytes, handed over in pieces of any size, into lines for `onLine`.
-// A CR at the end of one piece and an LF at the start of the next make one line end.
-template<typename OnLine>
+private:
+    // Where a sequence that the fragment's end cuts off starts, or its size.
+    static qsizetype wholeSequences(QByteArrayView bytes)
+    {
+        for (qsizetype at = bytes.size() - 1; at >= 0 && at >= bytes.size() - 4; --at) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return at + length > bytes.size() ? at : bytes.size();
+        }
+        return bytes.size();
+    }
+
+    QByteArray m_carry;
+};
+
+// Cuts a stream of bytes, handed over in pieces of any size, into lines for `lines`:
+// lines.line(bytes) for a line shorter than kPathMax bytes, and lines.skipped(fragment,
+// last) for the bytes of a longer one, in fragments as they come, the last with `last`.
+// A UTF-8 byte-order mark at the start is dropped.
+template<typename Lines>
 class LineSplitter {
 public:
-    explicit LineSplitter(OnLine onLine) : m_onLine(std::move(onLine)) {}
+    explicit LineSplitter(Lines &lines) : m_lines(lines) {}
 
     void feed(QByteArrayView piece)
     {
-        if (m_atStart && m_head.isEmpty() && piece.size() >= 3) {
-            // The usual start: the first piece tells at once whether a mark begins it.
-            m_atStart = false;
-            split(piece.sliced(piece.startsWith(kBom) ? 3 : 0));
-            return;
-        }
         if (m_atStart) {
             // The mark can be split over the first pieces; only complete marks count.
             m_head.append(piece);
-            if (m_head.size() < 3 && QByteArrayView(kBom).startsWith(m_head))
+            const qsizetype mark = tonvella::LineEnds::markLength(m_head, false);
+            if (mark < 0)
                 return;
-            m_atStart = false;
-            QByteArray head = std::move(m_head);
-            m_head.clear();
-            split(QByteArrayView(head).sliced(head.startsWith(kBom) ? 3 : 0));
+            startAfterMark(mark);
             return;
         }
         split(piece);
@@ -57,77 +83,110 @@ public:
     // Hands over a last line that has no line end.
     void finish()
     {
-        if (m_atStart) {
-            m_atStart = false;
-            QByteArray head = std::move(m_head);
-            split(head);
-        }
-        if (!m_partial.isEmpty())
-            m_onLine(QByteArrayView(m_partial));
+        if (m_atStart)
+            startAfterMark(tonvella::LineEnds::markLength(m_head, true));
+        if (m_skipping)
+            m_lines.skipped(QByteArrayView(), true);
+        else if (!m_partial.isEmpty())
+            m_lines.line(QByteArrayView(m_partial));
         m_partial.clear();
+        m_skipping = false;
     }
 
 private:
-    void split(QByteArrayView piece)
+    void startAfterMark(qsizetype mark)
     {
-        const char *at = piece.data();
-        const char *const end = at + piece.size();
-        if (m_skipLf && at < end) {
-            m_skipLf = false;
-            if (*at == '\n')
-                ++at;
-        }
-        // The next CR and the next LF, each looked for again only once it is passed: a
-        // file with one kind of line end searches for the other once a piece.
-        const char *cr = find(at, end, '\r');
-        const char *lf = find(at, end, '\n');
-        for (;;) {
-            const char *lineEnd = std::min(cr, lf);
-            if (lineEnd == end)
-                break;
-            const QByteArrayView line(at, lineEnd);
-            if (m_partial.isEmpty()) {
-                m_onLine(line);
-            } else {
-                m_partial.append(line);
-                m_onLine(QByteArrayView(m_partial));
-                m_partial.clear();
-            }
-            at = lineEnd + 1;
-            if (*lineEnd == '\r') {
-                if (at == end)
-                    m_skipLf = true;
-                else if (*at == '\n')
-                    ++at;
-            }
-            if (cr < at)
-                cr = find(at, end, '\r');
-            if (lf < at)
-                lf = find(at, end, '\n');
-        }
-        if (at < end)
-            m_partial.append(at, end - at);
+        m_atStart = false;
+        const QByteArray head = std::move(m_head);
+        m_head.clear();
+        split(QByteArrayView(head).sliced(mark));
     }
 
-    OnLine m_onLine;
+    void split(QByteArrayView piece)
+    {
+        const char *data = piece.data();
+        const qsizetype rest = m_ends.scan(data, 0, piece.size(), [this, data](qsizetype start, qsizetype end) {
+            ended(QByteArrayView(data + start, end - start));
+        });
+        if (rest < piece.size())
+            carry(piece.sliced(rest));
+    }
+
+    // The end of a line, whose start may have come in earlier pieces.
+    void ended(QByteArrayView tail)
+    {
+        if (!m_skipping && m_partial.size() + tail.size() < kPathMax) {
+            if (m_partial.isEmpty()) {
+                m_lines.line(tail);
+                return;
+            }
+            m_partial.append(tail);
+            m_lines.line(QByteArrayView(m_partial));
+            m_partial.clear();
+            return;
+        }
+        skip(tail, true);
+    }
+
+    // The start of a line whose end is still to come.
+    void carry(QByteArrayView rest)
+    {
+        if (!m_skipping && m_partial.size() + rest.size() < kPathMax) {
+            m_partial.append(rest);
+            return;
+        }
+        skip(rest, false);
+    }
+
+    void skip(QByteArrayView fragment, bool last)
+    {
+        if (!m_partial.isEmpty()) {
+            m_lines.skipped(QByteArrayView(m_partial), false);
+            m_partial.clear();
+        }
+        m_lines.skipped(fragment, last);
+        m_skipping = !last;
+    }
+
+    Lines &m_lines;
+    tonvella::LineEnds m_ends{true};
     QByteArray m_head;
     QByteArray m_partial;
     bool m_atStart = true;
-    bool m_skipLf = false;
+    bool m_skipping = false;
 };
+
+// Counts the entries to come.
+struct LineCounter {
+    void line(QByteArrayView) { ++lines; }
+    void skipped(QByteArrayView, bool) {}
+    qint64 lines = 0;
+};
+
+// The bytes a path takes once handed to the file system, as UTF-8.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype size = 0;
+    for (const QChar c : text)
+        size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    return size;
+}
 
 // Turns lines into text for a sink, as UTF-8 or as Windows-1252. As UTF-8 the first
 // invalid line ends the work and tells the caller to start again as Windows-1252: line
 // ends are ASCII in both encodings, so a file is valid UTF-8 exactly when each of its
-// lines is.
+// lines is, skipped lines included.
 class LineDecoder {
 public:
     LineDecoder(PlainListReader::LineSink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
 
-    void add(QByteArrayView line)
+    void line(QByteArrayView line)
     {
         if (!m_utf8) {
-            m_sink.add(kv::TextCodec::decodeWindows1252(line));
+            QString text = kv::TextCodec::decodeWindows1252(line);
+            // Each byte from 0x80 takes two or three bytes in UTF-8.
+            if (line.size() * 3 < kPathMax || utf8Size(text) < kPathMax)
+                m_sink.add(std::move(text));
             return;
         }
         if (m_invalid)
@@ -140,6 +199,12 @@ public:
         m_sink.add(std::move(text));
     }
 
+    void skipped(QByteArrayView fragment, bool last)
+    {
+        if (m_utf8 && !m_invalid && !m_skippedText.feed(fragment, last))
+            m_invalid = true;
+    }
+
     bool invalid() const { return m_invalid; }
 
 private:
@@ -150,37 +215,45 @@ private:
     // ConvertInitialBom: a mark inside the file is a character, not dropped.
     QStringDecoder m_decoder{QStringConverter::Utf8,
                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    Utf8Verdict m_skippedText;
 };
 
-// Where the bytes come from: the whole of a file, read from its start in pieces
-// through one buffer, or bytes already in memory.
+// Where the bytes come from: the whole of a regular file, read from its start in
+// pieces through one buffer, or bytes already in memory.
 class FileBytes {
 public:
-    explicit FileBytes(QFile &file) : m_file(file), m_piece(kPieceSize, Qt::Uninitialized) {}
+    explicit FileBytes(int fd) : m_fd(fd), m_piece(kPieceSize, Qt::Uninitialized) {}
 
     // Hands the file to `splitter` piece by piece and finishes it; stops early, without
-    // finishing, once stop() is true after a piece. False when the file cannot be read.
+    // finishing, once stop() is true after a piece. NotFound when the file cannot be
+    // read, TooLarge once it passes the bound.
     template<typename Splitter, typename Stop>
-    bool split(Splitter &splitter, Stop stop)
+    Outcome split(Splitter &splitter, Stop stop)
     {
-        if (!m_file.seek(0))
-            return false;
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return Outcome::NotFound;
+        qint64 total = 0;
         for (;;) {
-            const qint64 got = m_file.read(m_piece.data(), m_piece.size());
+            const ssize_t got = ::read(m_fd, m_piece.data(), std::size_t(m_piece.size()));
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got < 0)
-                return false;
+                return Outcome::NotFound;
             if (got == 0)
                 break;
+            total += got;
+            if (total > tonvella::kMaxTextFileBytes)
+                return Outcome::TooLarge;
             splitter.feed(QByteArrayView(m_piece.constData(), got));
             if (stop())
-                return true;
+                return Outcome::Read;
         }
         splitter.finish();
-        return true;
+        return Outcome::Read;
     }
 
 private:
-    QFile &m_file;
+    int m_fd;
     QByteArray m_piece;
 };
 
@@ -189,37 +262,41 @@ public:
     explicit MemoryBytes(QByteArrayView bytes) : m_bytes(bytes) {}
 
     template<typename Splitter, typename Stop>
-    bool split(Splitter &splitter, Stop)
+    Outcome split(Splitter &splitter, Stop)
     {
         splitter.feed(m_bytes);
         splitter.finish();
-        return true;
+        return Outcome::Read;
     }
 
 private:
     QByteArrayView m_bytes;
 };
 
-// Counts the lines first, so that the sink can make room for all of them at once,
-// then decodes them as UTF-8 and, when that fails, again as Windows-1252.
+// Counts the lines first, so that the sink can make room for all of them at once and a
+// list of too many entries is refused before any reaches it, then decodes them as UTF-8
+// and, when that fails, again as Windows-1252.
 template<typename Bytes>
-bool readLines(Bytes &bytes, PlainListReader::LineSink &sink)
+Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries)
 {
-    qsizetype lines = 0;
-    LineSplitter counter([&lines](QByteArrayView) { ++lines; });
-    if (!bytes.split(counter, [] { return false; }))
-        return false;
+    LineCounter counter;
+    LineSplitter counting(counter);
+    if (const Outcome counted = bytes.split(counting, [] { return false; }); counted != Outcome::Read)
+        return counted;
+    if (counter.lines > maxEntries)
+        return Outcome::TooLarge;
 
     for (const bool utf8 : {true, false}) {
-        sink.start(lines);
+        sink.start(qsizetype(counter.lines));
         LineDecoder decoder(sink, utf8);
-        LineSplitter splitter([&decoder](QByteArrayView line) { decoder.add(line); });
-        if (!bytes.split(splitter, [&decoder] { return decoder.invalid(); }))
-            return false;
+        LineSplitter splitter(decoder);
+        if (const Outcome decoded = bytes.split(splitter, [&decoder] { return decoder.invalid(); });
+            decoded != Outcome::Read)
+            return decoded;
         if (!decoder.invalid())
             break;
     }
-    return true;
+    return Outcome::Read;
 }
 
 class ListSink final : public PlainListReader::LineSink {
@@ -238,13 +315,23 @@ private:
 
 } // namespace
 
+PlainListReader::Outcome PlainListReader::readFile(const QString &path, LineSink &sink)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return Outcome::NotFound;
+    struct stat st {};
+    const tonvella::OpenFile file(tonvella::openRegularFile(QFile::encodeName(path).constData(), st));
+    if (file.get() < 0)
+        return Outcome::NotFound;
+    if (st.st_size > tonvella::kMaxTextFileBytes)
+        return Outcome::TooLarge;
+    FileBytes bytes(file.get());
+    return readLines(bytes, sink, tonvella::kMaxListEntries);
+}
+
 bool PlainListReader::read(const QString &path, LineSink &sink)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    FileBytes bytes(file);
-    return readLines(bytes, sink);
+    return readFile(path, sink) == Outcome::Read;
 }
 
 std::optional<QStringList> PlainListReader::read(const QString &path)
@@ -258,7 +345,7 @@ std::optional<QStringList> PlainListReader::read(const QString &path)
 void PlainListReader::parse(QByteArrayView bytes, LineSink &sink)
 {
     MemoryBytes memory(bytes);
-    readLines(memory, sink);
+    readLines(memory, sink, std::numeric_limits<qint64>::max());
 }
 
 QStringList PlainListReader::parse(QByteArrayView bytes)

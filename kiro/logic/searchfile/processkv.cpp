@@ -9,6 +9,10 @@
 #include "kv/configfile.h"
 #include "kv/error.h"
 
+#include "common/readlimits.h"
+
+#include <QFile>
+
 #include <utility>
 
 namespace kiro {
@@ -22,23 +26,40 @@ QString notFound()
 
 enum class SearchesRun { Done, Missing, Stopped };
 
+// A key's value; a value too large to be held reads as missing, like every other
+// failure of `KV`.
+QString valueOf(const SearchFileContext &context, const QString &key)
+{
+    try {
+        return context.KV.GetValue(key);
+    } catch (const kv::Error &) {
+        return notFound();
+    }
+}
+
+// Whether a folder path is too long for the file system to take, so no folder.
+bool tooLongForPath(const QString &path)
+{
+    return path.size() >= tonvella::kPathMax || QFile::encodeName(path).size() >= tonvella::kPathMax;
+}
+
 // Runs the searches the file describes. Missing when a described search is missing,
 // which ends processing at once.
 SearchesRun runSearches(const SearchFileContext &context)
 {
-    const QString searches = context.KV.GetValue(QStringLiteral("Searches"));
+    const QString searches = valueOf(context, QStringLiteral("Searches"));
     const std::optional<qint32> count = wholeNumber(searches);
     // Without a usable count, the keys numbered 0 describe the one search.
     const qint64 first = count ? 1 : 0;
     const qint64 last = count ? *count : 0;
     for (qint64 i = first; i <= last; ++i) {
         const QString number = QString::number(i);
-        context.search.SDir = context.KV.GetValue(QStringLiteral("Search") + number)
-                                  .remove(QLatin1Char('"'));
-        context.search.Exts = context.KV.GetValue(QStringLiteral("Filter") + number);
+        context.search.SDir = valueOf(context, QStringLiteral("Search") + number).remove(QLatin1Char('"'));
+        context.search.Exts = valueOf(context, QStringLiteral("Filter") + number);
         if (context.search.SDir == notFound() || context.search.Exts == notFound())
             return SearchesRun::Missing;
-        context.Reload(false);
+        if (!tooLongForPath(context.search.SDir))
+            context.Reload(false);
         if (context.stopRequested && context.stopRequested())
             return SearchesRun::Stopped;
     }
@@ -77,20 +98,27 @@ ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
         // that matters below.
     }
 
-    const QString kind = context.KV.GetValue(QStringLiteral("SearchFile"));
+    const QString kind = valueOf(context, QStringLiteral("SearchFile"));
     if (kind == notFound()) {
         PlayListBuilder built = context.list.builder();
         BuilderSink sink(built);
-        if (PlainListReader::read(Elif, sink))
+        switch (PlainListReader::readFile(Elif, sink)) {
+        case PlainListReader::Outcome::Read:
             context.list.appendBuilt(std::move(built));
-        else
+            break;
+        case PlainListReader::Outcome::NotFound:
             result = ProcessKVResult::NotFound;
+            break;
+        case PlainListReader::Outcome::TooLarge:
+            result = ProcessKVResult::TooLarge;
+            break;
+        }
     } else if (kind == QLatin1String("Yes")) {
         const SearchesRun run = runSearches(context);
         if (run == SearchesRun::Missing)
             return result;
         if (run == SearchesRun::Done) {
-            const std::optional<qint32> show = wholeNumber(context.KV.GetValue(QStringLiteral("Show")));
+            const std::optional<qint32> show = wholeNumber(valueOf(context, QStringLiteral("Show")));
             context.applyShowMode(show ? int(*show) : context.list.ShowMode());
         }
     }

@@ -32,7 +32,9 @@ struct SearchFileContext {
 // The outcome of ProcessKV for its caller.
 enum class ProcessKVResult {
     Done,     // a search file, a plain list, or a file that is neither
-    NotFound, // Elif could not be opened when it came to be read as a plain list
+    NotFound, // Elif could not be opened when it came to be read as a plain list, or
+              // is no regular file (a folder, device, pipe or socket)
+    TooLarge, // Elif, read as a plain list, is too large to be one; nothing was added
 };
 
 // Processes the file `Elif` given on the command line or through Load list.
@@ -40,7 +42,8 @@ enum class ProcessKVResult {
 // `KV` is switched to platform text and loaded with the file. When its "SearchFile"
 // value is "Yes" (exactly) it is a search file: for i = 1 to the whole number in
 // "Searches", `SDir` becomes "Search<i>" with every double quote removed, `Exts`
-// becomes "Filter<i>", and Reload(false) runs; then the whole number in "Show" (the
+// becomes "Filter<i>", and Reload(false) runs, unless "Search<i>" is too long to be a
+// path (tonvella::kPathMax bytes or more), which skips that search; then the whole number in "Show" (the
 // current mode when absent or no number) is applied with applyShowMode. When
 // "Searches" is absent or no number, "Search0" and "Filter0" stand for one search.
 // When a "Search<i>" or "Filter<i>" is missing, processing ends there at once: the
@@ -51,8 +54,9 @@ enum class ProcessKVResult {
 //
 // When the file has no "SearchFile" key (a plain list, whose lines hold no "=", never
 // has one) its lines are appended to the list as paths, in file order and unsorted
-// (PlainListReader's rules); a file that cannot be read gives NotFound. Any other
-// "SearchFile" value adds nothing.
+// (PlainListReader's rules); a file that cannot be read gives NotFound, one too large
+// to be a list TooLarge. Any other "SearchFile" value adds nothing. Only regular files
+// are read, so a pipe or device never blocks the call.
 //
 // Then `KV` is emptied and, when the list is not empty, its first entry is selected.
 // The hourglass shows for the whole call. The list is never cleared and no message is

@@ -2,6 +2,8 @@
 
 #include "outside/player/softbttn.h"
 
+#include "logic/text/elidedtext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -111,8 +113,8 @@ void PlayerPanel::setTimes(qint64 positionMs, qint64 durationMs)
 
 void PlayerPanel::setStatus(const QString &text)
 {
-    m_status->setText(text);
-    m_status->setToolTip(text);
+    m_status->setText(elidedText(text));
+    m_status->setToolTip(elidedText(text));
 }
 
 QString PlayerPanel::status() const

@@ -24,7 +24,7 @@ public:
     // Shows the elapsed and total time; a negative value shows as unknown. Leaves the
     // seek bar alone while the user drags it.
     void setTimes(qint64 positionMs, qint64 durationMs);
-    // Replaces the status line.
+    // Replaces the status line and its tool tip, both elided to kShownTextLimit characters.
     void setStatus(const QString &text);
     QString status() const;
     // Sets the volume slider (0 to 100) without emitting volumeChanged().

@@ -2,6 +2,8 @@
 
 #include "outside/player/playerpanel.h"
 
+#include "logic/text/elidedtext.h"
+
 #include <QFileInfo>
 
 namespace kiro {
@@ -145,7 +147,7 @@ double WMP::duration() const
 void WMP::setToolTipText(const QString &text)
 {
     if (m_panel)
-        m_panel->setToolTip(text);
+        m_panel->setToolTip(elidedText(text));
 }
 
 void WMP::showStatus(const QString &text)

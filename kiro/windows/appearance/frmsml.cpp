@@ -2,6 +2,7 @@
 
 #include "interfaces/mediaplayer.h"
 #include "interfaces/quellin.h"
+#include "logic/text/elidedtext.h"
 #include "outside/player/softbttn.h"
 
 #include <QGuiApplication>
@@ -99,7 +100,7 @@ void frmSml::setLoaded(bool loaded)
 
 void frmSml::setFilePlaying(const QString &text)
 {
-    lblFilePlaying->setText(text);
+    lblFilePlaying->setText(elidedText(text));
     lblFilePlaying->adjustSize();
 }
 

@@ -25,7 +25,8 @@ public:
     // The buttons for a loaded player (true: Start Player disabled; Stop Player, Play,
     // Pause and Stop enabled) or an idle one (false: the opposite). The label is left as is.
     void setLoaded(bool loaded);
-    // Sets `lblFilePlaying` and sizes it to the text.
+    // Sets `lblFilePlaying` to the text, elided to kShownTextLimit characters, and sizes
+    // it to what it shows.
     void setFilePlaying(const QString &text);
     QString filePlaying() const;
 

@@ -90,7 +90,7 @@ void frmMain::buildServices(const MainWindowContext &context)
     m_services = std::make_unique<MainServices>(
         context, MainServices::Window{
                      m_list, *this, *this, [this] { CheckMenus(); },
-                     [this](const QString &path) { return runSearchFile(path) == ProcessKVResult::NotFound; }});
+                     [this](const QString &path) { return runSearchFile(path); }});
 }
 
 void frmMain::runStartup(const MainWindowContext &context)

@@ -7,6 +7,7 @@
 #include "logic/playlist/playlist.h"
 #include "logic/search/searchstate.h"
 #include "logic/searchfile/processkv.h"
+#include "logic/text/elidedtext.h"
 #include "windows/mainwindow/mainservices.h"
 
 #include <QMainWindow>
@@ -85,7 +86,7 @@ public:
     void CheckMenus() override;
 
     // SearchHost
-    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void setCaption(const QString &caption) override { setWindowTitle(elidedText(caption)); }
     // Also takes Esc, which ends a running search, while the window is disabled.
     void setSearchWindowEnabled(bool on) override;
     // The Search command: the search dialog, modal; returns once it closed.

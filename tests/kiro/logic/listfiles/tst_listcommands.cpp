@@ -74,17 +74,17 @@ struct Rig {
         QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     }
 
-    // The not-found indication of ProcessKV for a plain list, with the real reader.
-    bool processKv(const QString &path)
+    // The outcome of ProcessKV for a plain list, with the real reader.
+    ProcessKVResult processKv(const QString &path)
     {
         processed.append(path);
         const std::optional<QStringList> lines = PlainListReader::read(path);
         if (!lines)
-            return true;
+            return ProcessKVResult::NotFound;
         list.appendPaths(*lines);
         if (!list.isEmpty())
             list.select(0);
-        return false;
+        return ProcessKVResult::Done;
     }
 
     void playSecondWithMarks()

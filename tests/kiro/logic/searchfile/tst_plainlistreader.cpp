@@ -104,6 +104,36 @@ void TestPlainListReader::lines()
     QCOMPARE(sink.lines.last(), expected);
 }
 
+namespace {
+
+// `size` bytes of lines of `c` (paths are far shorter than a piece), each ended by LF but
+// the last, which stays open for what follows; with their text, the open one last.
+struct Filler {
+    Filler(qsizetype size, char c)
+    {
+        const QByteArray line = QByteArray(99, c) + '\n';
+        while (bytes.size() + line.size() < size) {
+            bytes += line;
+            lines.append(QString::fromLatin1(line.chopped(1)));
+        }
+        const QByteArray open(size - bytes.size(), c);
+        bytes += open;
+        lines.append(QString::fromLatin1(open));
+    }
+    // The lines with `more` appended to the open one.
+    QStringList with(const QString &more) const
+    {
+        QStringList all = lines;
+        all.last() += more;
+        return all;
+    }
+
+    QByteArray bytes;
+    QStringList lines;
+};
+
+} // namespace
+
 void TestPlainListReader::pieceBoundaries_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -111,18 +141,18 @@ void TestPlainListReader::pieceBoundaries_data()
 
     // The file is read in pieces of 1 MiB; put the interesting bytes across the seam.
     constexpr int kPiece = 1 << 20;
-    const QByteArray filler(kPiece - 1, 'f');
+    const Filler filler(kPiece - 1, 'f');
     QTest::newRow("CR LF across the seam")
-        << (filler + "\r\nnext\r\n") << QStringList{QString::fromLatin1(filler), "next"};
-    QTest::newRow("line across the seam")
-        << (filler + "xy\r\n") << QStringList{QString::fromLatin1(filler + "xy")};
-    QTest::newRow("CR at the very end of a piece")
-        << (QByteArray(kPiece - 1, 'g') + "\r") << QStringList{QString(kPiece - 1, QLatin1Char('g'))};
+        << (filler.bytes + "\r\nnext\r\n") << filler.with({}) + QStringList{"next"};
+    QTest::newRow("line across the seam") << (filler.bytes + "xy\r\n") << filler.with("xy");
+    const Filler g(kPiece - 1, 'g');
+    QTest::newRow("CR at the very end of a piece") << (g.bytes + "\r") << g.lines;
     QTest::newRow("UTF-8 across the seam")
-        << (filler + "\xC3\xBC\n") << QStringList{QString::fromLatin1(filler) + QString::fromUtf8("ü")};
+        << (filler.bytes + "\xC3\xBC\n") << filler.with(QString::fromUtf8("ü"));
+    const Filler h(kPiece, 'h');
     QTest::newRow("invalid byte in a later piece")
-        << (QByteArray("\xC3\xBC\n") + QByteArray(kPiece, 'h') + "\n\xFC\n")
-        << QStringList{QString::fromUtf8("Ã¼"), QString(kPiece, QLatin1Char('h')), QString::fromUtf8("ü")};
+        << (QByteArray("\xC3\xBC\n") + h.bytes + "\n\xFC\n")
+        << QStringList{QString::fromUtf8("Ã¼")} + h.lines + QStringList{QString::fromUtf8("ü")};
 }
 
 void TestPlainListReader::pieceBoundaries()
@@ -141,7 +171,6 @@ void TestPlainListReader::unreadable()
 {
     QVERIFY(!PlainListReader::read(m_dir.filePath(QStringLiteral("missing.m3u"))).has_value());
     QVERIFY(!PlainListReader::read(m_dir.path()).has_value());
-    QTest::ignoreMessage(QtWarningMsg, "QFSFileEngine::open: No file name specified");
     QVERIFY(!PlainListReader::read(QString()).has_value());
 
     const QString locked = write("a\r\n");
