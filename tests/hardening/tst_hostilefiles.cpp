@@ -88,7 +88,7 @@ struct LoadRig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
     FakeFileDialog fle;
     RecordingMessageBoxes boxes;
     FakeBusyPointer pointer;

@@ -146,7 +146,7 @@ void TestHostileNames::saveLeavesOutLineBreaks()
     list.appendPaths({"/m/a.mp3", "/m/line\nbreak.mp3", "/m/b.mp3", "/m/cr\rname.mp3"});
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
     FakeFileDialog fle;
     const QString file = m_dir.filePath(QStringLiteral("saved.m3u"));
     fle.answers = {FakeFileDialog::choose(file, 1)};
