@@ -1,8 +1,9 @@
 #include "windows/appearance/choosers.h"
 
+#include "interfaces/filedialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace kiro {
@@ -21,28 +22,11 @@ ColourChooser standardColourChooser()
 FileChooser standardFileChooser()
 {
     return [](QWidget *owner, const QString &title, const QString &filter) {
-        return QFileDialog::getOpenFileName(owner, title, QString(), qtFileFilter(filter));
+        // The types read as the filter gives them, as in the main window's file dialog.
+        return QFileDialog::getOpenFileName(owner, title, QString(),
+                                            FileDialog::qtNameFilters(filter).join(QStringLiteral(";;")), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     };
-}
-
-QString qtFileFilter(const QString &classicFilter)
-{
-    const QStringList parts = classicFilter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts.at(i).trimmed();
-        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString &pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
-        }
-        // Qt reads the patterns from the last bracket, so the classic one goes.
-        static const QRegularExpression bracket(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-        description.remove(bracket);
-        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    }
-    return filters.join(QStringLiteral(";;"));
 }
 
 } // namespace kiro

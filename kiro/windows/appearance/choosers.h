@@ -23,9 +23,4 @@ ColourChooser standardColourChooser();
 // Qt's open-file dialog. The main window passes its shared file dialog instead.
 FileChooser standardFileChooser();
 
-// The classic filter in Qt's form: "Description (p1 p2);;...". A description that
-// already names its patterns in brackets keeps them; "*.*" becomes "*", which also
-// matches names without a dot.
-QString qtFileFilter(const QString &classicFilter);
-
 } // namespace kiro

@@ -7,6 +7,9 @@
 #include "logic/playlist/playlist.h"
 #include "trawlex/patternlist.h"
 
+#include "common/joinpath.h"
+#include "common/pseudofilesystems.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -35,17 +38,6 @@ QString withoutTrailingSeparator(QString folder)
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
-}
-
-// The pseudo file systems that hold no user files.
-bool isPseudoFileSystem(const QByteArray &type)
-{
-    static const QList<QByteArray> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore",
-        "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "autofs", "binfmt_misc",
-        "efivarfs", "ramfs", "rpc_pipefs", "nsfs", "squashfs", "fuse.portal", "fuse.gvfsd-fuse",
-    };
-    return pseudo.contains(type);
 }
 
 bool canRead(const QString &folder)
@@ -78,7 +70,8 @@ QList<frmAddMany::Drive> frmAddMany::mountedDrives()
 {
     QList<Drive> drives;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || isPseudoFileSystem(volume.fileSystemType()))
+        const QByteArray type = volume.fileSystemType();
+        if (!volume.isValid() || tonvella::isPseudoFileSystemType(std::string_view(type.constData(), size_t(type.size()))))
             continue;
         const QString root = volume.rootPath();
         const QString label = volume.name();
@@ -87,13 +80,6 @@ QList<frmAddMany::Drive> frmAddMany::mountedDrives()
     if (drives.isEmpty())
         drives.append({QStringLiteral("/"), QStringLiteral("/")});
     return drives;
-}
-
-QString frmAddMany::joinPath(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
 }
 
 const QList<frmAddMany::FileType> &frmAddMany::fileTypes()
@@ -232,7 +218,7 @@ void frmAddMany::fillFolders()
         ++depth;
     }
     for (const QString &part : m_folder.mid(rootLength).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path = path.isEmpty() ? part : joinPath(path, part);
+        path = path.isEmpty() ? part : tonvella::joinPath(path, part);
         auto *item = new QListWidgetItem(open, indentUnit.repeated(depth) + part, fol);
         item->setData(Qt::UserRole, path);
         ++depth;
@@ -244,7 +230,7 @@ void frmAddMany::fillFolders()
         QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &child : children) {
         auto *item = new QListWidgetItem(closed, indentUnit.repeated(depth) + child, fol);
-        item->setData(Qt::UserRole, joinPath(m_folder, child));
+        item->setData(Qt::UserRole, tonvella::joinPath(m_folder, child));
     }
     if (current)
         fol->setCurrentItem(current);
@@ -333,7 +319,7 @@ void frmAddMany::cmdOK_Click()
     for (int i = 0; i < fle->count(); ++i) {
         const QListWidgetItem *item = fle->item(i);
         if (item->isSelected())
-            paths.append(joinPath(base, item->text()));
+            paths.append(tonvella::joinPath(base, item->text()));
     }
     m_list.appendPaths(paths);
     m_list.sort();

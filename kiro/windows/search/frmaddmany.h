@@ -47,9 +47,6 @@ public:
     // The mounted real file systems (no pseudo file systems), named by root path and,
     // when they have one, their label in brackets; in the order the system lists them.
     static QList<Drive> mountedDrives();
-    // A file name joined to a folder: one separator between them, none added when the
-    // folder already ends in one (the root "/").
-    static QString joinPath(const QString &folder, const QString &name);
 
     // The type list: each entry's text and its pattern list, in order.
     struct FileType {
