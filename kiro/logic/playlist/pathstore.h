@@ -59,6 +59,8 @@ public:
     // A new entry for `path`, sharing its characters (whole) with the caller's string
     // when it has a block of its own, otherwise as add().
     PlayListEntry share(const QString &path, int mode);
+    // Room for `count` more shared paths, so that sharing that many allocates no more.
+    void reserveShared(size_t count) { m_shared.reserve(m_shared.size() + count); }
     // The same path as `entry` of `from` (another store), kept here with its split, its
     // display start and its mark.
     PlayListEntry adopt(const PathStore &from, const PlayListEntry &entry);

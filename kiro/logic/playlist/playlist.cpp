@@ -16,7 +16,20 @@ namespace kiro {
 
 namespace {
 
-constexpr QChar kSeparator = u'/';
+constexpr char16_t kSeparator = u'/';
+
+// The last separator in src[0, end), -1 when there is none. A plain loop: Qt's own
+// search for one character in a string view goes through its general substring search,
+// which costs a list of a million paths a good part of its load.
+qsizetype lastSeparator(QStringView src, qsizetype end)
+{
+    const char16_t *chars = src.utf16();
+    while (end > 0) {
+        if (chars[--end] == kSeparator)
+            return end;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -24,13 +37,13 @@ qsizetype displayOffset(QStringView src, int mode)
 {
     switch (mode) {
     case ShowFileName:
-        return src.lastIndexOf(kSeparator) + 1;
+        return lastSeparator(src, src.size()) + 1;
     case ShowFolderAndFile: {
-        const qsizetype last = src.lastIndexOf(kSeparator);
+        const qsizetype last = lastSeparator(src, src.size());
         // No separator, or only the leading one of a file at the root: the path as it is.
         if (last <= 0)
             return 0;
-        return src.lastIndexOf(kSeparator, last - 1) + 1;
+        return lastSeparator(src, last) + 1;
     }
     case ShowFullPath:
         return 0;
@@ -120,6 +133,8 @@ void PlayList::insertPaths(int index, const QStringList &paths)
         return;
     std::vector<PlayListEntry> entries;
     entries.reserve(size_t(paths.size()));
+    tonvella::HugePages::advise(entries);
+    m_store.reserveShared(size_t(paths.size()));
     // The paths are shared with the caller's list rather than copied: a caller that
     // holds a long list while it is inserted does not hold it twice.
     for (const QString &path : paths)
