@@ -121,8 +121,8 @@ private Q_SLOTS:
 
     void manyRemovalsAndReplacements()
     {
-        // Enough edits that released paths are given back (the store is rebuilt) several
-        // times over; marks and names must come through each rebuild.
+        // Enough edits that the released paths outgrow the live ones and the store is
+        // rebuilt; marks and names must come through the rebuild.
         PlayList list;
         PlayListBuilder b = list.builder();
         QStringList model;
