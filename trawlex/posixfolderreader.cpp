@@ -1,5 +1,7 @@
 #include "posixfolderreader.h"
 
+#include "common/pseudofilesystems.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -63,34 +65,8 @@ bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
     bool pseudo = false;
     struct statfs fs {};
     if (::fstatfs(fd, &fs) == 0) {
-        switch (static_cast<unsigned long>(fs.f_type)) {
-        case PROC_SUPER_MAGIC:
-        case SYSFS_MAGIC:
-        case CGROUP_SUPER_MAGIC:
-        case CGROUP2_SUPER_MAGIC:
-        case DEVPTS_SUPER_MAGIC:
-        case DEBUGFS_MAGIC:
-        case TRACEFS_MAGIC:
-        case SECURITYFS_MAGIC:
-        case PSTOREFS_MAGIC:
-        case BPF_FS_MAGIC:
-        case 0x62656570UL: // configfs
-        case HUGETLBFS_MAGIC:
-        case BINFMTFS_MAGIC:
-        case EFIVARFS_MAGIC:
-        case SELINUX_MAGIC:
-        case NSFS_MAGIC:
-        case 0x19800202UL: // mqueue
-        case 0x65735543UL: // fusectl
-        case 0x67596969UL: // rpc_pipefs
-            pseudo = true;
-            break;
-        case TMPFS_MAGIC:
-            pseudo = isDevtmpfs(device);
-            break;
-        default:
-            break;
-        }
+        const auto magic = static_cast<unsigned long>(fs.f_type);
+        pseudo = magic == TMPFS_MAGIC ? isDevtmpfs(device) : tonvella::isPseudoFileSystemMagic(magic);
     }
     // Two threads meeting a new file system together both ask; they get the same answer.
     const std::lock_guard lock(m_pseudoMutex);

@@ -17,4 +17,20 @@ QList<FileDialog::FileType> FileDialog::parseFilter(const QString &filter)
     return types;
 }
 
+QStringList FileDialog::qtNameFilters(const QString &filter)
+{
+    QStringList filters;
+    for (const FileType &type : parseFilter(filter)) {
+        QStringList patterns = type.patterns;
+        for (QString &pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the last bracket.
+        filters.append(type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    }
+    return filters;
+}
+
 } // namespace kiro

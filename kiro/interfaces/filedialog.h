@@ -27,6 +27,11 @@ public:
     // patterns of one type separated by ";". A trailing description without patterns
     // is dropped. Empty text gives no types.
     static QList<FileType> parseFilter(const QString &filter);
+    // Qt's name filters for such a filter: each description as given, its patterns
+    // appended in Qt's form (separated by spaces, "*.*" as "*" so that names without a
+    // dot match too). Shown with QFileDialog::HideNameFilterDetails, the list reads
+    // exactly as the filter gives it.
+    static QStringList qtNameFilters(const QString &filter);
 
     void setDialogTitle(const QString &title) { m_title = title; }
     const QString &dialogTitle() const { return m_title; }

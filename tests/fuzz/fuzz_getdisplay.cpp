@@ -66,18 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList names = src.split(u'\n');
     if (names.size() < 2)
         return 0;
-    std::vector<kiro::PlayListEntry> entries(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        entries[size_t(i)].Path = names[i];
+    const QStringList &entries = names;
     static const kiro::DisplayOrder order{QLocale(QLocale::English)};
     static const bool weights = order.weightsUsable();
     check(weights, "the weighted sort is not in use for English");
     const std::vector<int> plain = order.sorted(entries, std::numeric_limits<size_t>::max());
     const std::vector<int> weighted = order.sorted(entries, 0);
-    check(plain.size() == entries.size(), "sorted size");
-    std::vector<bool> seen(entries.size(), false);
+    check(plain.size() == size_t(entries.size()), "sorted size");
+    std::vector<bool> seen(size_t(entries.size()), false);
     for (size_t i = 0; i < plain.size(); ++i) {
-        check(plain[i] >= 0 && size_t(plain[i]) < entries.size() && !seen[size_t(plain[i])], "sorted is a permutation");
+        check(plain[i] >= 0 && size_t(plain[i]) < size_t(entries.size()) && !seen[size_t(plain[i])], "sorted is a permutation");
         seen[size_t(plain[i])] = true;
         if (i == 0)
             continue;

@@ -1,6 +1,6 @@
 #include "logic/mainwindow/startup.h"
 
-#include <QDir>
+#include "common/joinpath.h"
 
 namespace kiro {
 
@@ -9,9 +9,7 @@ QString helpFilePath(const QString &programFolder)
     static const QString name = QStringLiteral("kiro.chm");
     if (programFolder.isEmpty())
         return name;
-    if (programFolder.endsWith(QDir::separator()) || programFolder.endsWith(QLatin1Char('/')))
-        return programFolder + name;
-    return programFolder + QLatin1Char('/') + name;
+    return tonvella::joinPath(programFolder, name);
 }
 
 QString startupFileName(const QStringList &arguments)
@@ -19,16 +17,6 @@ QString startupFileName(const QStringList &arguments)
     QString text = arguments.join(QLatin1Char(' '));
     text.remove(QLatin1Char('"'));
     return text;
-}
-
-bool colourComponents(int value, int *red, int *green, int *blue)
-{
-    if (value < 0 || value > 0xFFFFFF)
-        return false;
-    *red = value & 0xFF;
-    *green = (value >> 8) & 0xFF;
-    *blue = (value >> 16) & 0xFF;
-    return true;
 }
 
 } // namespace kiro

@@ -13,8 +13,4 @@ QString helpFilePath(const QString &programFolder);
 // arguments joined by single spaces, then every double quote removed. May be empty.
 QString startupFileName(const QStringList &arguments);
 
-// A colour value (red + 256 * green + 65536 * blue) as red, green and blue; false, with
-// the outputs untouched, when `value` is outside 0..0xFFFFFF.
-bool colourComponents(int value, int *red, int *green, int *blue);
-
 } // namespace kiro

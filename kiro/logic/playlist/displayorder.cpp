@@ -283,190 +283,202 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries)
     return sorted(entries, kWeightedMinimum);
 }
 
+std::vector<int> DisplayOrder::sorted(const QStringList &names, size_t minimum) const
+{
+    // Entries whose display name is the whole name.
+    PathStore store;
+    std::vector<PlayListEntry> entries;
+    entries.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        entries.push_back(store.add(name, ShowFullPath));
+    return sorted(entries, minimum);
+}
+
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
 {
-    const int n = int(entries.size());
-    // Most-significant-first radix order on sixteen encoded bytes at a time, kept beside
-    // the index: the names themselves are read once per round, and only by the groups
-    // that are still tied. No encoded byte is 0, so a key ending in a 0 byte ends its
-    // name, and a tied group with such a key is a group of equal names. The items are
-    // the largest array of a sort and set its peak memory: packed, a million of them
-    // take 20 MB instead of 24, and loading the key's halves unaligned costs nothing
-    // measurable.
-    struct __attribute__((packed, aligned(4))) Item {
-        std::uint64_t high;
-        std::uint64_t low;
-        int index;
-        void setKey(const Key &key)
-        {
-            high = key.high;
-            low = key.low;
-        }
-        bool sameKey(const Item &o) const { return high == o.high && low == o.low; }
-        bool operator<(const Item &o) const
-        {
-            if (high != o.high)
-                return high < o.high;
-            if (low != o.low)
-                return low < o.low;
-            return index < o.index;
-        }
-    };
     static_assert(sizeof(Item) == 20);
-    // The weighted names go straight into their items, with no list of their indexes
-    // beside them.
     std::vector<Item> items;
     std::vector<int> collated;
-    // The characters that every weighted name starts with decide nothing; keys start
-    // after them (cut back to a token boundary), where the names differ.
-    QStringView first;
     qsizetype common = 0;
     if (entries.size() >= minimum && weightsUsable()) {
-        items.reserve(entries.size());
-        // The arrays of a sort are as long as the list and filled at once: on huge pages
-        // a million entries take a handful of page faults instead of thousands, a good
-        // part of a sort's time.
-        tonvella::HugePages::advise(items);
-        for (int i = 0; i < n; ++i) {
-            // After a sort the entries no longer follow their names through memory.
-            if (i + 8 < n)
-                __builtin_prefetch(entries[size_t(i + 8)].Display().data());
-            const QStringView d = entries[size_t(i)].Display();
-            if (!weighable(d)) {
-                collated.push_back(i);
-                continue;
-            }
-            if (items.empty()) {
-                first = d;
-                common = d.size();
-            } else {
-                qsizetype k = 0;
-                const qsizetype limit = std::min(common, d.size());
-                while (k < limit && d[k] == first[k])
-                    ++k;
-                common = k;
-            }
-            items.push_back({0, 0, i});
-        }
-        while (common > 0 && isDigit(first[common - 1]))
-            --common;
+        partition(entries, items, collated, common);
     } else {
         collated.resize(entries.size());
         std::iota(collated.begin(), collated.end(), 0);
     }
-
-    std::vector<int> weighted;
-    if (!items.empty()) {
-        for (size_t k = 0; k < items.size(); ++k) {
-            if (k + 16 < items.size())
-                __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
-            items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
-        }
-
-        // Round by round: sort every tied range, then give the items of ranges still
-        // tied the next sixteen bytes. The keys of a round are computed in one sweep so
-        // the names can be asked for well ahead, across the borders of small groups.
-        struct Range {
-            size_t begin;
-            size_t end;
-        };
-        std::vector<Range> tied{{0, items.size()}};
-        std::vector<Range> next;
-        std::vector<std::uint32_t> rekey;
-        // Room for every item at once: only what is used is ever touched, and no growth
-        // holds two copies.
-        rekey.reserve(items.size());
-        tonvella::HugePages::advise(rekey);
-        for (size_t skip = 16; !tied.empty(); skip += 16) {
-            next.clear();
-            rekey.clear();
-            for (const Range &r : tied) {
-                std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
-                for (size_t g = r.begin; g < r.end;) {
-                    size_t h = g + 1;
-                    while (h < r.end && items[h].sameKey(items[g]))
-                        ++h;
-                    if (h - g > 1 && (items[g].low & 0xff) != 0) {
-                        next.push_back({g, h});
-                        for (size_t k = g; k < h; ++k)
-                            rekey.push_back(std::uint32_t(k));
-                    }
-                    g = h;
-                }
-            }
-            for (size_t k = 0; k < rekey.size(); ++k) {
-                if (k + 24 < rekey.size())
-                    __builtin_prefetch(&entries[size_t(items[rekey[k + 24]].index)]);
-                if (k + 12 < rekey.size())
-                    __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
-                Item &item = items[rekey[k]];
-                item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
-            }
-            tied.swap(next);
-        }
-        // Their room is given back before the result takes its own.
-        std::vector<Range>().swap(tied);
-        std::vector<Range>().swap(next);
-        std::vector<std::uint32_t>().swap(rekey);
-        weighted.reserve(items.size());
-        tonvella::HugePages::advise(weighted);
-        for (const Item &item : items)
-            weighted.push_back(item.index);
-    }
-
-    if (!collated.empty()) {
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(collated.size());
-        for (int i : collated) {
-            const QStringView d = entries[size_t(i)].Display();
-            // A key built on the path's own characters, without a copy of them.
-            keys.push_back(m_collator.sortKey(QString::fromRawData(d.data(), d.size())));
-        }
-        std::vector<int> byKey(collated.size());
-        std::iota(byKey.begin(), byKey.end(), 0);
-        // The collator's compare puts an empty name before every other one, while the
-        // key of a name of ignorable characters alone ties with the empty key: empty
-        // names go first, so that the keys give the order that compare gives.
-        const auto empty = [&](int k) { return entries[size_t(collated[size_t(k)])].Display().isEmpty(); };
-        std::stable_sort(byKey.begin(), byKey.end(), [&keys, &empty](int a, int b) {
-            if (empty(a) != empty(b))
-                return empty(a);
-            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-        });
-        for (int &k : byKey)
-            k = collated[size_t(k)];
-        collated.swap(byKey);
-    }
-
+    const std::vector<int> weighted = sortWeighted(entries, std::move(items), common);
+    sortCollated(entries, collated);
     if (weighted.empty())
         return collated;
     if (collated.empty())
         return weighted;
+    return merge(entries, weighted, collated);
+}
 
-    // Most merge comparisons are settled by the weights on the part of the collated name
+void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+                             std::vector<int> &collated, qsizetype &common) const
+{
+    const int n = int(entries.size());
+    items.reserve(entries.size());
+    // The arrays of a sort are as long as the list and filled at once: on huge pages a
+    // million entries take a handful of page faults instead of thousands, a good part of
+    // a sort's time.
+    tonvella::HugePages::advise(items);
+    QStringView first;
+    common = 0;
+    for (int i = 0; i < n; ++i) {
+        // After a sort the entries no longer follow their names through memory.
+        if (i + 8 < n)
+            __builtin_prefetch(entries[size_t(i + 8)].Display().data());
+        const QStringView d = entries[size_t(i)].Display();
+        if (!weighable(d)) {
+            collated.push_back(i);
+            continue;
+        }
+        if (items.empty()) {
+            first = d;
+            common = d.size();
+        } else {
+            qsizetype k = 0;
+            const qsizetype limit = std::min(common, d.size());
+            while (k < limit && d[k] == first[k])
+                ++k;
+            common = k;
+        }
+        items.push_back({0, 0, i});
+    }
+    while (common > 0 && isDigit(first[common - 1]))
+        --common;
+}
+
+std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
+                                            qsizetype common) const
+{
+    std::vector<int> weighted;
+    if (items.empty())
+        return weighted;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k + 16 < items.size())
+            __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
+        items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
+    }
+    std::vector<Range> tied{{0, items.size()}};
+    std::vector<Range> next;
+    std::vector<std::uint32_t> rekey;
+    // Room for every item at once: only what is used is ever touched, and no growth
+    // holds two copies.
+    rekey.reserve(items.size());
+    tonvella::HugePages::advise(rekey);
+    for (size_t skip = 16; !tied.empty(); skip += 16) {
+        sortTied(items, tied, next, rekey);
+        rekeyItems(entries, items, rekey, common, skip);
+        tied.swap(next);
+    }
+    // Their room is given back before the result takes its own.
+    std::vector<Range>().swap(tied);
+    std::vector<Range>().swap(next);
+    std::vector<std::uint32_t>().swap(rekey);
+    weighted.reserve(items.size());
+    tonvella::HugePages::advise(weighted);
+    for (const Item &item : items)
+        weighted.push_back(item.index);
+    return weighted;
+}
+
+void DisplayOrder::sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+                            std::vector<std::uint32_t> &rekey)
+{
+    next.clear();
+    rekey.clear();
+    for (const Range &r : tied) {
+        std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+        for (size_t g = r.begin; g < r.end;) {
+            size_t h = g + 1;
+            while (h < r.end && items[h].sameKey(items[g]))
+                ++h;
+            if (h - g > 1 && (items[g].low & 0xff) != 0) {
+                next.push_back({g, h});
+                for (size_t k = g; k < h; ++k)
+                    rekey.push_back(std::uint32_t(k));
+            }
+            g = h;
+        }
+    }
+}
+
+void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+                              const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const
+{
+    // The keys of a round are computed in one sweep so the names can be asked for well
+    // ahead, across the borders of small groups.
+    for (size_t k = 0; k < rekey.size(); ++k) {
+        if (k + 24 < rekey.size())
+            __builtin_prefetch(&entries[size_t(items[rekey[k + 24]].index)]);
+        if (k + 12 < rekey.size())
+            __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
+        Item &item = items[rekey[k]];
+        item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
+    }
+}
+
+void DisplayOrder::sortCollated(const std::vector<PlayListEntry> &entries, std::vector<int> &collated) const
+{
+    if (collated.empty())
+        return;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(collated.size());
+    for (int i : collated) {
+        const QStringView d = entries[size_t(i)].Display();
+        // A key built on the entry's own characters, without a copy of them.
+        keys.push_back(m_collator.sortKey(QString::fromRawData(d.data(), d.size())));
+    }
+    std::vector<int> byKey(collated.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    // The collator's compare puts an empty name before every other one, while the key
+    // of a name of ignorable characters alone ties with the empty key: empty names go
+    // first, so that the keys give the order that compare gives.
+    const auto empty = [&](int k) { return entries[size_t(collated[size_t(k)])].Display().isEmpty(); };
+    std::stable_sort(byKey.begin(), byKey.end(), [&keys, &empty](int a, int b) {
+        if (empty(a) != empty(b))
+            return empty(a);
+        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    });
+    for (int &k : byKey)
+        k = collated[size_t(k)];
+    collated.swap(byKey);
+}
+
+bool DisplayOrder::mergedBefore(const std::vector<PlayListEntry> &entries, const std::vector<int> &cutOf, int a,
+                                int b) const
+{
+    const bool aCollated = cutOf[size_t(a)] >= 0;
+    const int w = aCollated ? b : a;
+    const int c = aCollated ? a : b;
+    const QStringView wName = entries[size_t(w)].Display();
+    const QStringView cName = entries[size_t(c)].Display();
+    int r = weightedPrefixCompare(wName, cName.first(cutOf[size_t(c)]));
+    if (r == 0)
+        r = m_collator.compare(wName, cName);
+    if (aCollated)
+        r = -r;
+    return r != 0 ? r < 0 : a < b;
+}
+
+std::vector<int> DisplayOrder::merge(const std::vector<PlayListEntry> &entries, const std::vector<int> &weighted,
+                                     const std::vector<int> &collated) const
+{
+    // Most comparisons are settled by the weights on the part of the collated name
     // before its first character without a weight; the collator decides the rest.
     std::vector<int> cutOf(entries.size(), -1);
     for (int c : collated)
         cutOf[size_t(c)] = int(weighableStart(entries[size_t(c)].Display()));
-    const auto before = [&](int a, int b) {
-        const bool aCollated = cutOf[size_t(a)] >= 0;
-        const int w = aCollated ? b : a;
-        const int c = aCollated ? a : b;
-        const QStringView wName = entries[size_t(w)].Display();
-        const QStringView cName = entries[size_t(c)].Display();
-        int r = weightedPrefixCompare(wName, cName.first(cutOf[size_t(c)]));
-        if (r == 0)
-            r = m_collator.compare(wName, cName);
-        if (aCollated)
-            r = -r;
-        return r != 0 ? r < 0 : a < b;
-    };
+    const auto before = [&](int a, int b) { return mergedBefore(entries, cutOf, a, b); };
     std::vector<int> order;
     order.reserve(entries.size());
     tonvella::HugePages::advise(order);
     if (collated.size() * 32 < weighted.size()) {
-        // Few names need the collator: place each by binary search instead of
-        // comparing along the whole weighted run.
+        // Few names need the collator: place each by binary search instead of comparing
+        // along the whole weighted run.
         auto from = weighted.begin();
         for (int c : collated) {
             const auto at = std::lower_bound(from, weighted.end(), c, before);
@@ -475,23 +487,23 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
             from = at;
         }
         order.insert(order.end(), from, weighted.end());
-    } else {
-        size_t w = 0;
-        size_t c = 0;
-        while (w < weighted.size() && c < collated.size()) {
-            // Both runs are in name order, which is no order in memory.
-            if (w + 8 < weighted.size())
-                __builtin_prefetch(entries[size_t(weighted[w + 8])].Display().data());
-            if (c + 4 < collated.size())
-                __builtin_prefetch(entries[size_t(collated[c + 4])].Display().data());
-            if (before(collated[c], weighted[w]))
-                order.push_back(collated[c++]);
-            else
-                order.push_back(weighted[w++]);
-        }
-        order.insert(order.end(), weighted.begin() + qsizetype(w), weighted.end());
-        order.insert(order.end(), collated.begin() + qsizetype(c), collated.end());
+        return order;
     }
+    size_t w = 0;
+    size_t c = 0;
+    while (w < weighted.size() && c < collated.size()) {
+        // Both runs are in name order, which is no order in memory.
+        if (w + 8 < weighted.size())
+            __builtin_prefetch(entries[size_t(weighted[w + 8])].Display().data());
+        if (c + 4 < collated.size())
+            __builtin_prefetch(entries[size_t(collated[c + 4])].Display().data());
+        if (before(collated[c], weighted[w]))
+            order.push_back(collated[c++]);
+        else
+            order.push_back(weighted[w++]);
+    }
+    order.insert(order.end(), weighted.begin() + qsizetype(w), weighted.end());
+    order.insert(order.end(), collated.begin() + qsizetype(c), collated.end());
     return order;
 }
 

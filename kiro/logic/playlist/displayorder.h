@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -38,6 +39,8 @@ public:
     // Sorts with the character weights from `minimum` entries on, when the weights
     // hold for this collation (tests lower it to check both ways agree).
     std::vector<int> sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const;
+    // The same order for plain names, each taken whole as a display name.
+    std::vector<int> sorted(const QStringList &names, size_t minimum) const;
     // True when the character weights reproduce this collation.
     bool weightsUsable() const;
 
@@ -60,6 +63,66 @@ private:
         std::uint64_t low = 0;
     };
     Key weightedKey(QStringView name, size_t skip) const;
+
+    // A weighted name in a sort: sixteen bytes of its encoding beside its index. Sorting
+    // goes most significant first, sixteen encoded bytes at a time, and reads the names
+    // again only for the groups still tied. No encoded byte is 0, so a key ending in a
+    // 0 byte ends its name, and a tied group with such a key is a group of equal names.
+    // Items are the largest array of a sort and set its peak memory: packed, a million
+    // take 20 MB instead of 24, and loading the halves unaligned costs nothing.
+    struct __attribute__((packed, aligned(4))) Item {
+        std::uint64_t high;
+        std::uint64_t low;
+        int index;
+        void setKey(const Key &key)
+        {
+            high = key.high;
+            low = key.low;
+        }
+        bool sameKey(const Item &o) const { return high == o.high && low == o.low; }
+        bool operator<(const Item &o) const
+        {
+            if (high != o.high)
+                return high < o.high;
+            if (low != o.low)
+                return low < o.low;
+            return index < o.index;
+        }
+    };
+    // Items [begin, end) whose keys so far are equal.
+    struct Range {
+        size_t begin;
+        size_t end;
+    };
+
+    // The steps of sorted(), in order.
+    // Puts an item (key not yet set) for each weighable name into `items` and the index
+    // of every other into `collated`, both in index order. `common` becomes the length
+    // of the start all weighable names share, cut back to a token boundary: it decides
+    // nothing, so keys start after it.
+    void partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+                   std::vector<int> &collated, qsizetype &common) const;
+    // The indexes of `items` in weighted order of their names past `common`, equal names
+    // in index order. The items' room is given back before the result takes its own.
+    std::vector<int> sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
+                                  qsizetype common) const;
+    // One round: sorts each range of `tied`; the groups still tied with bytes to come go
+    // into `next` and their item positions into `rekey` (both emptied first).
+    static void sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+                         std::vector<std::uint32_t> &rekey);
+    // Gives the items at `rekey` the encoded bytes skip to skip + 16 of their names
+    // past `common`.
+    void rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+                    const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const;
+    // Sorts the indexes in `collated` by the collator (stable; empty names first).
+    void sortCollated(const std::vector<PlayListEntry> &entries, std::vector<int> &collated) const;
+    // Merges the two sorted runs into one in the collator's order, ties in index order.
+    std::vector<int> merge(const std::vector<PlayListEntry> &entries, const std::vector<int> &weighted,
+                           const std::vector<int> &collated) const;
+    // True when entry `a` goes before entry `b`, one of them weighted and the other
+    // collated; `cutOf` holds each collated entry's weighable start, -1 for weighted ones.
+    bool mergedBefore(const std::vector<PlayListEntry> &entries, const std::vector<int> &cutOf, int a,
+                      int b) const;
 
     QCollator m_collator;
     QLocale::Language m_language;

@@ -17,71 +17,34 @@ namespace kiro {
 
 namespace {
 
-constexpr QChar kSeparator = u'/';
+constexpr char16_t kSeparator = u'/';
 
-// Lets go of the paths of `entries` in the order their blocks lie in memory, in bands of
-// 64 KiB, leaving the entries empty. Throws std::bad_alloc, having let go of none.
-//
-// After a sort, list order is no order in memory: freeing a million paths in it makes
-// the allocator merge every block with neighbours far apart, waiting on memory each
-// time. By address that work stays in cache, and the whole takes half the time.
-void releasePathsByAddress(std::vector<PlayListEntry> &entries)
+// The last separator in src[0, end), -1 when there is none. A plain loop: Qt's own
+// search for one character in a string view goes through its general substring search,
+// which costs a list of a million paths a good part of its load.
+qsizetype lastSeparator(QStringView src, qsizetype end)
 {
-    // Strings without a block of their own (empty ones) have no address to go by.
-    const auto block = [](PlayListEntry &e) {
-        return reinterpret_cast<std::uintptr_t>(e.Path.data_ptr().d_ptr());
-    };
-    std::uintptr_t low = UINTPTR_MAX;
-    std::uintptr_t high = 0;
-    size_t blocks = 0;
-    for (PlayListEntry &e : entries) {
-        if (const std::uintptr_t at = block(e)) {
-            low = std::min(low, at);
-            high = std::max(high, at);
-            ++blocks;
-        }
+    const char16_t *chars = src.utf16();
+    while (end > 0) {
+        if (chars[--end] == kSeparator)
+            return end;
     }
-    constexpr int kBandShift = 16;
-    const size_t bands = blocks > 0 ? size_t((high - low) >> kBandShift) + 1 : 0;
-    // Blocks spread far wider than the paths need (long paths in blocks of their own
-    // apart from the rest) would make more bands than entries: list order will do.
-    if (bands == 0 || bands > entries.size())
-        return;
-    const auto band = [&](PlayListEntry &e) { return size_t((block(e) - low) >> kBandShift); };
-    std::vector<std::uint32_t> next(bands + 1, 0);
-    for (PlayListEntry &e : entries) {
-        if (block(e))
-            ++next[band(e) + 1];
-    }
-    for (size_t b = 1; b <= bands; ++b)
-        next[b] += next[b - 1];
-    std::vector<std::uint32_t> order(blocks);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (block(entries[i]))
-            order[next[band(entries[i])]++] = std::uint32_t(i);
-    }
-    for (size_t k = 0; k < blocks; ++k) {
-        if (k + 16 < blocks)
-            __builtin_prefetch(&entries[order[k + 16]]);
-        if (k + 8 < blocks)
-            __builtin_prefetch(entries[order[k + 8]].Path.data_ptr().d_ptr(), 1);
-        entries[order[k]].Path = QString();
-    }
+    return -1;
 }
 
 } // namespace
 
-qsizetype displayOffset(const QString &src, int mode)
+qsizetype displayOffset(QStringView src, int mode)
 {
     switch (mode) {
     case ShowFileName:
-        return src.lastIndexOf(kSeparator) + 1;
+        return lastSeparator(src, src.size()) + 1;
     case ShowFolderAndFile: {
-        const qsizetype last = src.lastIndexOf(kSeparator);
+        const qsizetype last = lastSeparator(src, src.size());
         // No separator, or only the leading one of a file at the root: the path as it is.
         if (last <= 0)
             return 0;
-        return src.lastIndexOf(kSeparator, last - 1) + 1;
+        return lastSeparator(src, last) + 1;
     }
     case ShowFullPath:
         return 0;
@@ -107,16 +70,14 @@ PlayList::~PlayList()
 
 void PlayList::releaseEntries() noexcept
 {
-    // Below this the order of freeing makes no difference worth the two passes.
-    constexpr size_t kByAddressMinimum = 65536;
-    if (m_entries.size() >= kByAddressMinimum) {
-        try {
-            releasePathsByAddress(m_entries);
-        } catch (const std::bad_alloc &) {
-            // The paths go in list order with their entries below.
-        }
-    }
     std::vector<PlayListEntry>().swap(m_entries);
+    m_store.clear();
+}
+
+void PlayList::dropWaste()
+{
+    if (m_store.wasteful())
+        m_store.rebuild(m_entries, 0);
 }
 
 QStringList PlayList::paths() const
@@ -124,7 +85,7 @@ QStringList PlayList::paths() const
     QStringList result;
     result.reserve(count());
     for (const PlayListEntry &e : m_entries)
-        result.append(e.Path);
+        result.append(m_store.path(e));
     return result;
 }
 
@@ -158,32 +119,51 @@ void PlayListBuilder::reserve(size_t count)
 
 void PlayListBuilder::append(QString path)
 {
-    const auto start = qint32(displayOffset(path, m_mode));
-    m_entries.push_back(PlayListEntry{std::move(path), start});
+    m_entries.push_back(m_store.add(path, m_mode));
+}
+
+void PlayListBuilder::clear()
+{
+    m_entries.clear();
+    m_store.clear();
 }
 
 void PlayList::insertPaths(int index, const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    PlayListBuilder built = builder();
-    built.reserve(size_t(paths.size()));
-    // The paths are shared with the caller's list rather than copied.
+    std::vector<PlayListEntry> entries;
+    entries.reserve(size_t(paths.size()));
+    tonvella::HugePages::advise(entries);
+    m_store.reserveShared(size_t(paths.size()));
+    // The paths are shared with the caller's list rather than copied: a caller that
+    // holds a long list while it is inserted does not hold it twice.
     for (const QString &path : paths)
-        built.append(path);
-    insertBuilt(index, std::move(built));
+        entries.push_back(m_store.share(path, m_showMode));
+    insertEntries(index, std::move(entries));
 }
 
 void PlayList::insertBuilt(int index, PlayListBuilder &&built)
 {
     std::vector<PlayListEntry> entries = std::move(built.m_entries);
+    PathStore store = std::move(built.m_store);
     built.m_entries.clear();
     if (entries.empty())
         return;
-    if (built.m_mode != m_showMode) {
+    if (built.m_mode != m_showMode)
+        store.derive(entries, m_showMode);
+    if (m_entries.empty()) {
+        m_store = std::move(store);
+        dropWaste();
+    } else {
         for (PlayListEntry &e : entries)
-            e.displayStart = qint32(displayOffset(e.Path, m_showMode));
+            e = m_store.adopt(store, e);
     }
+    insertEntries(index, std::move(entries));
+}
+
+void PlayList::insertEntries(int index, std::vector<PlayListEntry> &&entries)
+{
     index = std::clamp(index, 0, count());
     const int added = int(entries.size());
 
@@ -191,8 +171,7 @@ void PlayList::insertBuilt(int index, PlayListBuilder &&built)
     if (m_entries.empty()) {
         m_entries = std::move(entries);
     } else {
-        m_entries.insert(m_entries.begin() + index, std::make_move_iterator(entries.begin()),
-                         std::make_move_iterator(entries.end()));
+        m_entries.insert(m_entries.begin() + index, entries.begin(), entries.end());
     }
     m_unmarked += added;
     endInsertRows();
@@ -208,12 +187,12 @@ void PlayList::replacePath(int index, const QString &path)
     if (index < 0 || index >= count())
         return;
     PlayListEntry &e = m_entries[size_t(index)];
-    e.Path = path;
-    e.displayStart = qint32(displayOffset(path, m_showMode));
-    if (e.RandomDone) {
-        e.RandomDone = false;
+    const bool wasMarked = e.RandomDone;
+    m_store.release(e);
+    e = m_store.add(path, m_showMode);
+    if (wasMarked)
         ++m_unmarked;
-    }
+    dropWaste();
     const QModelIndex changed = createIndex(index, 0);
     Q_EMIT dataChanged(changed, changed);
 }
@@ -225,7 +204,9 @@ void PlayList::removeAt(int index)
     beginRemoveRows(QModelIndex(), index, index);
     if (!m_entries[size_t(index)].RandomDone)
         --m_unmarked;
+    m_store.release(m_entries[size_t(index)]);
     m_entries.erase(m_entries.begin() + index);
+    dropWaste();
     endRemoveRows();
 
     if (m_entries.empty())
@@ -334,17 +315,7 @@ void PlayList::SubDir()
         return;
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sorted entries point all over memory; fetching the ends of the paths a few entries
-    // ahead (where the separators are looked for) hides most of the wait.
-    const bool readsPaths = m_showMode == ShowFileName || m_showMode == ShowFolderAndFile;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (readsPaths && i + 8 < m_entries.size()) {
-            const QString &ahead = m_entries[i + 8].Path;
-            __builtin_prefetch(ahead.constData() + ahead.size());
-        }
-        PlayListEntry &e = m_entries[i];
-        e.displayStart = qint32(displayOffset(e.Path, m_showMode));
-    }
+    m_store.derive(m_entries, m_showMode);
     if (m_entries.size() > 1)
         reorder(sortedOrder());
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -366,7 +337,7 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return elidedText(e.Display().toString());
     case PathRole:
-        return e.Path;
+        return m_store.path(e);
     case RandomDoneRole:
         return e.RandomDone;
     default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/playlist/pathstore.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
@@ -15,20 +17,7 @@ enum ShowModeValue : int { ShowFileName = 1, ShowFolderAndFile = 2, ShowFullPath
 // `src`; displayOffset() gives its start.
 QString GetDisplay(const QString &src, int mode);
 // Where GetDisplay(src, mode) starts inside `src` (src.size() for an empty result).
-qsizetype displayOffset(const QString &src, int mode);
-
-// One entry of the play list. `Display` is held as an offset into `Path`, which keeps
-// a list of a million entries small.
-struct PlayListEntry {
-    QString Path;
-    // 32 bits: with the flag beside it an entry packs into 32 bytes, which a list of a
-    // million entries feels. No path comes near 2^31 characters.
-    qint32 displayStart = 0;
-    bool RandomDone = false;
-
-    QStringView Display() const { return QStringView(Path).mid(displayStart); }
-};
-static_assert(sizeof(PlayListEntry) <= 32);
+qsizetype displayOffset(QStringView src, int mode);
 
 // Entries made one path at a time for PlayList::insertBuilt, each with its display name
 // under the mode the builder was made for, so that a long list goes into the play list
@@ -44,12 +33,13 @@ public:
     void reserve(size_t count);
     // Adds an entry for `path`, without a random mark.
     void append(QString path);
-    // Drops every entry added so far; the room stays.
-    void clear() { m_entries.clear(); }
+    // Drops every entry added so far; the room for entries stays.
+    void clear();
 
 private:
     friend class PlayList;
     std::vector<PlayListEntry> m_entries;
+    PathStore m_store;
     int m_mode;
 };
 
@@ -68,7 +58,8 @@ public:
     // Precondition for the accessors below: 0 <= index < count().
     const PlayListEntry &entry(int index) const { return m_entries[size_t(index)]; }
     QString Display(int index) const { return entry(index).Display().toString(); }
-    const QString &Path(int index) const { return entry(index).Path; }
+    // The entry's path, put together from its folder and its own part.
+    QString Path(int index) const { return m_store.path(entry(index)); }
     bool RandomDone(int index) const { return entry(index).RandomDone; }
     QStringList paths() const;
 
@@ -139,10 +130,16 @@ private:
     std::vector<int> sortedOrder() const;
     void reorder(const std::vector<int> &order);
     void setSelected(int index, bool force = false);
+    // Inserts `entries` of this list's store before `index`, with the rows signal and
+    // the selection rule of insertPaths.
+    void insertEntries(int index, std::vector<PlayListEntry> &&entries);
     // Empties the list's storage and gives its memory back; no signal.
     void releaseEntries() noexcept;
+    // Rebuilds the store once released paths take more room than live ones.
+    void dropWaste();
 
     std::vector<PlayListEntry> m_entries;
+    PathStore m_store;
     int m_selected = -1;
     int m_showMode = ShowFolderAndFile;
     int m_unmarked = 0;

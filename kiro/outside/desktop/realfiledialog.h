@@ -19,11 +19,6 @@ public:
     // The owner, for a dialog built before its window.
     void setOwner(QWidget *owner);
 
-    // Qt's name filters for a filter of the form "description|patterns|...": each
-    // description shown as given, its patterns appended in Qt's form (separated by
-    // spaces, "*.*" as "*" so that names without a dot match too) and hidden from view.
-    static QStringList qtNameFilters(const QString &filter);
-
 protected:
     std::optional<Choice> present(Mode mode) override;
 

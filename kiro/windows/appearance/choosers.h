@@ -20,9 +20,4 @@ using FileChooser = std::function<QString(QWidget *owner, const QString &title, 
 // Qt's colour dialog, fully expanded with the custom colours shown.
 ColourChooser standardColourChooser();
 
-// The classic filter in Qt's form: "Description (p1 p2);;...". A description that
-// already names its patterns in brackets keeps them; "*.*" becomes "*", which also
-// matches names without a dot.
-QString qtFileFilter(const QString &classicFilter);
-
 } // namespace kiro

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "logic/appearance/colourvalue.h"
+
 #include <QColor>
 
 namespace kiro {
 
-// The store keeps colours as red + 256 * green + 65536 * blue.
-
-// The colour of `value`; an invalid QColor when `value` is outside 0..0xFFFFFF.
+// The colour of a stored colour value; an invalid QColor when `value` is outside
+// 0..0xFFFFFF.
 inline QColor colourFromValue(int value)
 {
-    if (value < 0 || value > 0xFFFFFF)
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    if (!colourComponents(value, &red, &green, &blue))
         return {};
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return QColor(red, green, blue);
 }
 
 // The value of `colour`, alpha ignored; -1 for an invalid colour.
@@ -20,7 +24,7 @@ inline int valueOfColour(const QColor &colour)
     if (!colour.isValid())
         return -1;
     const QColor rgb = colour.toRgb();
-    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
+    return colourValue(rgb.red(), rgb.green(), rgb.blue());
 }
 
 } // namespace kiro

@@ -7,6 +7,9 @@
 #include "logic/playlist/playlist.h"
 #include "trawlex/patternlist.h"
 
+#include "common/joinpath.h"
+#include "common/pseudofilesystems.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -61,13 +64,6 @@ frmAddMany::frmAddMany(const Context &context, QWidget *parent)
 }
 
 frmAddMany::~frmAddMany() = default;
-
-QString frmAddMany::joinPath(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
 
 const QList<frmAddMany::FileType> &frmAddMany::fileTypes()
 {
@@ -205,7 +201,7 @@ void frmAddMany::fillFolders()
         ++depth;
     }
     for (const QString &part : m_folder.mid(rootLength).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path = path.isEmpty() ? part : joinPath(path, part);
+        path = path.isEmpty() ? part : tonvella::joinPath(path, part);
         auto *item = new QListWidgetItem(open, indentUnit.repeated(depth) + part, fol);
         item->setData(Qt::UserRole, path);
         ++depth;
@@ -217,7 +213,7 @@ void frmAddMany::fillFolders()
         QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &child : children) {
         auto *item = new QListWidgetItem(closed, indentUnit.repeated(depth) + child, fol);
-        item->setData(Qt::UserRole, joinPath(m_folder, child));
+        item->setData(Qt::UserRole, tonvella::joinPath(m_folder, child));
     }
     if (current)
         fol->setCurrentItem(current);
@@ -306,7 +302,7 @@ void frmAddMany::cmdOK_Click()
     for (int i = 0; i < fle->count(); ++i) {
         const QListWidgetItem *item = fle->item(i);
         if (item->isSelected())
-            paths.append(joinPath(base, item->text()));
+            paths.append(tonvella::joinPath(base, item->text()));
     }
     m_list.appendPaths(paths);
     m_list.sort();

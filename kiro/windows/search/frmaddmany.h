@@ -42,9 +42,6 @@ public:
     explicit frmAddMany(const Context &context, QWidget *parent = nullptr);
     ~frmAddMany() override;
 
-    // A file name joined to a folder: one separator between them, none added when the
-    // folder already ends in one (the root "/").
-    static QString joinPath(const QString &folder, const QString &name);
 
     // The type list: each entry's text and its pattern list, in order.
     struct FileType {

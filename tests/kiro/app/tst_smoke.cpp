@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,6 +12,23 @@
 namespace {
 // The private X server's screen; every window the program shows must lie on it.
 const QRect kScreen(0, 0, 1024, 768);
+
+// Writes an authority file holding one random cookie for every display of this host
+// (family "wild", no address, no display number): the server started with it admits
+// only clients that read it, and the number the server picks needs no entry of its own.
+bool writeCookie(const QString &path)
+{
+    QByteArray cookie(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(cookie.begin(), cookie.end());
+    const auto field = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
+    };
+    const QByteArray record = QByteArray("\xff\xff", 2) + field({}) + field({})
+                              + field("MIT-MAGIC-COOKIE-1") + field(cookie);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+           && file.write(record) == record.size();
+}
 } // namespace
 
 // Starts the real program on a private X server and looks at it from outside, as a
@@ -24,12 +42,17 @@ private Q_SLOTS:
     void startsAndExits();
 
 private:
+    bool startServer(const QString &xvfb);
+    bool serverAnswers();
+    QProcessEnvironment displayEnvironment() const;
     QString xdotool(const QStringList &arguments, bool *ok = nullptr);
     QString waitForWindow(QProcess &program);
     QString waitForTitle(const QString &window, const QString &title);
     QRect windowGeometry(const QString &window);
 
     QProcess m_xvfb;
+    QTemporaryDir m_authFolder;
+    QString m_authFile;
     QString m_display;
     QString m_xdotool;
 };
@@ -43,19 +66,60 @@ void TestSmoke::initTestCase()
     QVERIFY2(!m_xdotool.isEmpty(), "xdotool is missing (scripts/install-deps installs it)");
     QVERIFY2(QFile::exists(QStringLiteral(KIRO_BINARY)), KIRO_BINARY);
 
-    // The server picks a free display and writes its number on the given descriptor.
-    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"),
+    QVERIFY(m_authFolder.isValid());
+    m_authFile = m_authFolder.filePath(QStringLiteral("Xauthority"));
+    QVERIFY2(writeCookie(m_authFile), "no private authority file");
+    // Other programs may start X servers at the same time: a server that took a display
+    // number first simply makes ours try the next one.
+    for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
+        if (!startServer(xvfb))
+            cleanupTestCase();
+    }
+    QVERIFY2(!m_display.isEmpty(), "no private X server answered");
+}
+
+bool TestSmoke::startServer(const QString &xvfb)
+{
+    // The server picks a free display and writes its number on the given descriptor once
+    // it accepts connections; only clients with the private cookie are let in.
+    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), m_authFile,
+                        QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(m_xvfb.waitForStarted(10000));
+    if (!m_xvfb.waitForStarted(10000))
+        return false;
     QElapsedTimer timer;
     timer.start();
-    while (!m_xvfb.canReadLine() && timer.elapsed() < 15000)
+    while (!m_xvfb.canReadLine() && m_xvfb.state() == QProcess::Running && timer.elapsed() < 15000)
         m_xvfb.waitForReadyRead(500);
     const QString number = QString::fromLatin1(m_xvfb.readLine()).trimmed();
-    QVERIFY2(!number.isEmpty(), "Xvfb did not report its display");
+    if (number.isEmpty())
+        return false;
     m_display = QLatin1Char(':') + number;
+    // The number proves the server was ready; a client let in with our cookie proves
+    // that the display's socket leads to our server and not to one started beside it.
+    while (timer.elapsed() < 15000 && m_xvfb.state() == QProcess::Running) {
+        if (serverAnswers())
+            return true;
+        QTest::qWait(50);
+    }
+    m_display.clear();
+    return false;
+}
+
+bool TestSmoke::serverAnswers()
+{
+    bool ok = false;
+    xdotool({QStringLiteral("getdisplaygeometry")}, &ok);
+    return ok;
+}
+
+QProcessEnvironment TestSmoke::displayEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("XAUTHORITY"), m_authFile);
+    return env;
 }
 
 void TestSmoke::cleanupTestCase()
@@ -70,9 +134,7 @@ void TestSmoke::cleanupTestCase()
 QString TestSmoke::xdotool(const QStringList &arguments, bool *ok)
 {
     QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    tool.setProcessEnvironment(env);
+    tool.setProcessEnvironment(displayEnvironment());
     tool.start(m_xdotool, arguments);
     const bool finished = tool.waitForFinished(10000);
     if (ok)
@@ -199,8 +261,7 @@ void TestSmoke::startsAndExits()
     }
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    QProcessEnvironment env = displayEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
     // Under the leak checker the exit code counts: leave out what the system's D-Bus

@@ -1,4 +1,5 @@
 #include "logic/mainwindow/startup.h"
+#include "logic/appearance/colourvalue.h"
 
 #include <QTest>
 

@@ -483,7 +483,7 @@ void TestPlayList::weightedOrderMatchesCollator()
     // no two sorts need agree.)
     const QString accented = QStringLiteral("éÄßøœ\u0301\u0303\u0303\u200B\u0007");
     QRandomGenerator rng(99);
-    std::vector<PlayListEntry> entries;
+    QStringList entries;
     for (int i = 0; i < 4000; ++i) {
         QString name = QStringLiteral("Common prefix ");
         const int length = int(rng.bounded(1, 9));
@@ -497,7 +497,7 @@ void TestPlayList::weightedOrderMatchesCollator()
             name.clear();
         if (rng.bounded(50) == 0)
             name += QString(int(rng.bounded(190, 230)), QLatin1Char('7'));
-        entries.push_back(PlayListEntry{name, 0, false});
+        entries.push_back(name);
     }
 
     std::vector<int> expected(entries.size());
@@ -506,7 +506,7 @@ void TestPlayList::weightedOrderMatchesCollator()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-        return collator.compare(entries[size_t(a)].Path, entries[size_t(b)].Path) < 0;
+        return collator.compare(entries[a], entries[b]) < 0;
     });
 
     const std::vector<int> actual = order.sorted(entries, 0);
@@ -515,7 +515,7 @@ void TestPlayList::weightedOrderMatchesCollator()
         if (actual[i] != expected[i])
             QFAIL(qPrintable(QStringLiteral("at %1: \"%2\" where \"%3\" belongs")
                                  .arg(i)
-                                 .arg(entries[size_t(actual[i])].Path, entries[size_t(expected[i])].Path)));
+                                 .arg(entries[actual[i]], entries[expected[i]])));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "logic/playlist/playlist.h"
 #include "windows/search/frmaddmany.h"
 
+#include "common/joinpath.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -373,7 +375,7 @@ void TestFrmAddMany::joinPath()
 {
     QFETCH(QString, folder);
     QFETCH(QString, path);
-    QCOMPARE(frmAddMany::joinPath(folder, QStringLiteral("a.mp3")), path);
+    QCOMPARE(tonvella::joinPath(folder, QStringLiteral("a.mp3")), path);
 }
 
 void TestFrmAddMany::mountedDrivesListTheRoot()
