@@ -113,7 +113,7 @@ void openStartupFile(const StartupFileContext &context, const QString &path)
         context.list.appendPaths({path});
         context.list.sort();
         for (int i = context.list.count() - 1; i >= 0; --i) {
-            if (context.list.entry(i).Path == path) {
+            if (context.list.Path(i) == path) {
                 context.list.select(i);
                 break;
             }
