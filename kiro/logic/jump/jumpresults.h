@@ -1,0 +1,54 @@
+#pragma once
+
+#include "interfaces/tagsource.h"
+#include "logic/jump/jumpindex.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
+
+namespace kiro {
+
+class PlayList;
+
+// The entries of the play list that match what is typed in the jump window, in list
+// order, as a model for the window's list. Shows each entry as the play list does.
+// The index of the list's texts is built at the first query after the list changed,
+// and a query that only grew narrows the last matches instead of scanning the list.
+class JumpResults : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // `list` must outlive this model. `tags` (may be null, must outlive it) gives the
+    // title, artist and album known for a path.
+    explicit JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags = nullptr,
+                         QObject *parent = nullptr);
+
+    // Shows the entries matching `query` (every blank-separated word, ignoring case and
+    // accents). An empty query shows every entry.
+    void setQuery(const QString &query);
+    const QString &query() const { return m_query; }
+
+    // The play list row shown at `resultRow`, -1 when out of range.
+    int listRow(int resultRow) const;
+    // The result row that shows play list row `row`, -1 when it is not shown.
+    int resultRow(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    void listChanged();
+    void ensureIndex();
+
+    PlayList &m_list;
+    const QHash<QString, TagInfo> *m_tags;
+    std::optional<JumpIndex> m_index;
+    QString m_query;
+    std::vector<QByteArray> m_words;
+    std::vector<int> m_rows;
+    bool m_allRows = true; // m_rows is not filled: every row of the list matches
+};
+
+} // namespace kiro
