@@ -3,8 +3,9 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". The first keystroke includes folding
-// the list's texts once.
+// match list painted), then "slowest <ms> ms". The window folds the list's texts in the
+// background from the moment it opens; the program prints when that is done and types
+// from then on (a first key typed sooner waits for the rest).
 
 #include "logic/playlist/playlist.h"
 #include "windows/jump/frmjump.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 
@@ -43,9 +45,16 @@ int main(int argc, char **argv)
     list.appendBuilt(std::move(built));
 
     kiro::frmJump window(list, nullptr);
+    QElapsedTimer opening;
+    opening.start();
     window.show();
     window.start(0);
     QCoreApplication::processEvents();
+    std::printf("window open in %lld ms\n", static_cast<long long>(opening.elapsed()));
+    // A user reads the window before typing; the first word should find the list folded.
+    while (!window.results().isReady())
+        QThread::msleep(5);
+    std::printf("list indexed %lld ms after the key that opened it\n", static_cast<long long>(opening.elapsed()));
 
     const QString word = QString::fromLocal8Bit(argv[2]);
     qint64 slowest = 0;

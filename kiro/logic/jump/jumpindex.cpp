@@ -33,30 +33,35 @@ void forEachPiece(size_t n, size_t threads, const Work &work)
         thread.join();
 }
 
-void appendFolded(QByteArray &out, QStringView text)
+// Folds one character that is not ASCII: the canonical decomposition's letters carry the
+// base ("é" -> "e"), marks are dropped, the rest is case folded.
+void appendFoldedWide(std::string &out, QStringView character)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
+    const QChar c = character.front();
+    if (character.size() == 1 && c.isMark())
+        return;
+    QString base = character.size() == 1 && c.decompositionTag() == QChar::Canonical
+        ? c.decomposition()
+        : character.toString();
+    base.removeIf([](QChar b) { return b.isMark(); });
+    out += base.toCaseFolded().toStdString();
+}
+
+// Appends `text` folded to `out`. ASCII, nearly every path, takes the short way.
+void appendFolded(std::string &out, QStringView text)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = data[i];
         if (u < 0x80) {
-            out.append(char(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
-            continue;
-        }
-        if (c.isMark())
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.append(QStringView(text.data() + i, 2).toString().toCaseFolded().toUtf8());
+            out.push_back(char(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(data[i + 1])) {
+            appendFoldedWide(out, text.mid(i, 2));
             ++i;
-            continue;
+        } else {
+            appendFoldedWide(out, text.mid(i, 1));
         }
-        // The canonical decomposition's first letter carries the base ("é" -> "e").
-        QString base = c.decompositionTag() == QChar::Canonical ? c.decomposition() : QString(c);
-        QString kept;
-        for (QChar b : base) {
-            if (!b.isMark())
-                kept.append(b);
-        }
-        out.append(kept.toCaseFolded().toUtf8());
     }
 }
 
@@ -64,10 +69,10 @@ void appendFolded(QByteArray &out, QStringView text)
 
 QByteArray foldForJump(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    std::string out;
+    out.reserve(size_t(text.size()));
     appendFolded(out, text);
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 std::vector<QByteArray> jumpWords(QStringView query)
@@ -97,42 +102,43 @@ JumpIndex::JumpIndex(int count, const EntryText &entryText)
     // joined in row order.
     const size_t n = size_t(std::max(count, 0));
     const size_t threads = threadsFor(n);
-    std::vector<QByteArray> pieces(threads);
+    std::vector<std::string> pieces(threads);
     std::vector<std::vector<qsizetype>> ends(threads);
     forEachPiece(n, threads, [&](size_t t, size_t begin, size_t end) {
-        QByteArray &out = pieces[t];
+        std::string &out = pieces[t];
         std::vector<qsizetype> &rowEnds = ends[t];
         rowEnds.reserve(end - begin);
+        out.reserve((end - begin) * 64);
         QStringList parts;
         for (size_t row = begin; row < end; ++row) {
             parts.clear();
             entryText(int(row), parts);
             for (const QString &part : parts) {
                 appendFolded(out, part);
-                out.append(kPartBreak);
+                out.push_back(kPartBreak);
             }
-            rowEnds.push_back(out.size());
+            rowEnds.push_back(qsizetype(out.size()));
         }
     });
-    qsizetype total = 0;
-    for (const QByteArray &piece : pieces)
+    size_t total = 0;
+    for (const std::string &piece : pieces)
         total += piece.size();
     m_text.reserve(total);
     m_starts.reserve(n + 1);
     m_starts.push_back(0);
     for (size_t t = 0; t < threads; ++t) {
-        const qsizetype base = m_text.size();
-        m_text.append(pieces[t]);
+        const qsizetype base = qsizetype(m_text.size());
+        m_text += pieces[t];
         for (qsizetype end : ends[t])
             m_starts.push_back(base + end);
-        pieces[t] = QByteArray();
+        pieces[t] = std::string();
     }
 }
 
 std::string_view JumpIndex::text(int row) const
 {
     const qsizetype begin = m_starts[size_t(row)];
-    return std::string_view(m_text.constData() + begin, size_t(m_starts[size_t(row) + 1] - begin));
+    return std::string_view(m_text).substr(size_t(begin), size_t(m_starts[size_t(row) + 1] - begin));
 }
 
 std::vector<int> JumpIndex::match(const std::vector<QByteArray> &words,

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
 private:
     std::string_view text(int row) const;
 
-    QByteArray m_text;            // every entry's folded text, one after another
+    std::string m_text;              // every entry's folded text, one after another
     std::vector<qsizetype> m_starts; // entry i is m_text[m_starts[i], m_starts[i + 1])
 };
 

@@ -24,6 +24,8 @@ JumpResults::JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags, QO
 
 void JumpResults::listChanged()
 {
+    if (m_pending.valid())
+        m_pending.get(); // built from a copy of the old list: finished, then dropped
     m_index.reset();
     const QString query = m_query;
     m_query = QStringLiteral("\x01"); // forces the search below to start afresh
@@ -31,19 +33,40 @@ void JumpResults::listChanged()
     setQuery(query);
 }
 
+void JumpResults::prepare()
+{
+    if (m_index || m_pending.valid())
+        return;
+    // A copy of the paths and tags (shared strings: a reference count each) lets the
+    // threads fold them while the window thread goes on with the list.
+    QStringList paths;
+    paths.reserve(m_list.count());
+    for (int row = 0; row < m_list.count(); ++row)
+        paths.append(m_list.Path(row));
+    const QHash<QString, TagInfo> tags = m_tags ? *m_tags : QHash<QString, TagInfo>();
+    m_pending = std::async(std::launch::async, [paths = std::move(paths), tags] {
+        return JumpIndex(int(paths.size()), [&](int row, QStringList &parts) {
+            const QString &path = paths[row];
+            parts.append(path);
+            const auto found = tags.constFind(path);
+            if (found != tags.cend())
+                parts << found->title << found->artist << found->album;
+        });
+    });
+}
+
+bool JumpResults::isReady() const
+{
+    return m_index
+        || (m_pending.valid() && m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
 void JumpResults::ensureIndex()
 {
     if (m_index)
         return;
-    m_index.emplace(m_list.count(), [this](int row, QStringList &parts) {
-        const QString &path = m_list.Path(row);
-        parts.append(path);
-        if (!m_tags)
-            return;
-        const auto found = m_tags->constFind(path);
-        if (found != m_tags->cend())
-            parts << found->title << found->artist << found->album;
-    });
+    prepare();
+    m_index.emplace(m_pending.get());
 }
 
 void JumpResults::setQuery(const QString &query)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <future>
 #include <optional>
 
 namespace kiro {
@@ -24,6 +25,13 @@ public:
     // title, artist and album known for a path.
     explicit JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags = nullptr,
                          QObject *parent = nullptr);
+
+    // Starts folding the list's texts on other threads, so that the first query finds
+    // the index ready; does nothing when it is built or being built. The list is read
+    // here, on the calling thread: edits made afterwards are seen by the next query.
+    void prepare();
+    // True when a query would find the index built (it need not wait for prepare()).
+    bool isReady() const;
 
     // Shows the entries matching `query` (every blank-separated word, ignoring case and
     // accents). An empty query shows every entry.
@@ -45,6 +53,7 @@ private:
     PlayList &m_list;
     const QHash<QString, TagInfo> *m_tags;
     std::optional<JumpIndex> m_index;
+    std::future<JumpIndex> m_pending; // the index being built by prepare()
     QString m_query;
     std::vector<QByteArray> m_words;
     std::vector<int> m_rows;

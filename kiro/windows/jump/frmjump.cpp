@@ -37,6 +37,7 @@ void frmJump::start(int row)
 {
     m_text->clear();
     m_results.setQuery(QString());
+    m_results.prepare();
     const int shown = m_results.resultRow(row);
     if (shown >= 0)
         m_matches->setCurrentIndex(m_results.index(shown));

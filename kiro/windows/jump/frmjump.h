@@ -22,8 +22,8 @@ public:
     // `list` and `tags` (may be null) must outlive the window.
     frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *parent = nullptr);
 
-    // Clears the text, shows every entry with play list row `row` chosen, and focuses
-    // the text box.
+    // Clears the text, shows every entry with play list row `row` chosen, focuses the
+    // text box, and starts indexing the list in the background for the first word.
     void start(int row);
 
     QLineEdit *textBox() const { return m_text; }
