@@ -80,8 +80,9 @@ bool prepareSchema(QSqlDatabase db)
 }
 
 // Moves a damaged cache out of the way so the next open starts afresh.
-void setAside(const QString &file)
+void setAside(const QString &file, const QSqlError &why)
 {
+    qWarning("tag cache %s set aside: %s", qPrintable(file), qPrintable(why.text()));
     const QString aside = file + QStringLiteral(".damaged");
     QFile::remove(aside);
     QFile::rename(file, aside);
@@ -112,6 +113,7 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
     if (!QFileInfo::exists(m_file))
         return entries;
     bool damaged = false;
+    QSqlError failure;
     {
         Connection connection(m_file);
         QSqlDatabase db = connection.db();
@@ -120,7 +122,8 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
         if (!connection.ok() || !prepareSchema(db)
             || !query.exec(QStringLiteral("SELECT path, size, mtime, title, artist, album, "
                                           "track, length FROM tags"))) {
-            damaged = !isBusy(query.lastError()) && !isBusy(db.lastError());
+            failure = query.lastError().isValid() ? query.lastError() : db.lastError();
+            damaged = !isBusy(failure);
         } else {
             while (query.next()) {
                 entries.push_back(CachedTags{
@@ -130,11 +133,12 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
                             query.value(5).toString(), query.value(6).toInt(),
                             query.value(7).toLongLong()}});
             }
-            damaged = query.lastError().isValid() && !isBusy(query.lastError());
+            failure = query.lastError();
+            damaged = failure.isValid() && !isBusy(failure);
         }
     }
     if (damaged) {
-        setAside(m_file);
+        setAside(m_file, failure);
         entries.clear();
     }
     return entries;
@@ -147,6 +151,7 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool damaged = false;
+        QSqlError failure;
         {
             Connection connection(m_file);
             QSqlDatabase db = connection.db();
@@ -170,16 +175,17 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
                 }
                 if (ok && db.commit())
                     return;
-                const QSqlError error = insert.lastError().isValid() ? insert.lastError() : db.lastError();
+                failure = insert.lastError().isValid() ? insert.lastError() : db.lastError();
                 db.rollback();
-                damaged = !isBusy(error);
+                damaged = !isBusy(failure);
             } else {
-                damaged = !isBusy(db.lastError());
+                failure = db.lastError();
+                damaged = !isBusy(failure);
             }
         }
         if (!damaged)
             return; // locked by another player: these readings are simply not kept
-        setAside(m_file);
+        setAside(m_file, failure);
     }
 }
 
