@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace kiro {
+
+// What a media file's tags say about it. Empty strings and zero mean "not tagged".
+struct TagInfo {
+    QString title;
+    QString artist;
+    QString album;
+    int track = 0;
+    qint64 lengthMs = 0;
+
+    bool operator==(const TagInfo &) const = default;
+};
+
+// Reads the tags of one media file. The real one is TagLib (outside/tags/); tests use a
+// scripted one. Safe to call from several threads at once; never throws.
+class TagReader {
+public:
+    virtual ~TagReader() = default;
+    // The tags of the file at `path`; nullopt when it cannot be read as media.
+    virtual std::optional<TagInfo> read(const QString &path) = 0;
+};
+
+// What a file looked like when its tags were read: a file whose size or modification
+// time differs has changed and is read again.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedMs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// One cached reading: the file, its stamp then, and its tags.
+struct CachedTags {
+    QString path;
+    FileStamp stamp;
+    TagInfo tags;
+};
+
+// Tags kept between runs. The real one is an SQLite file in the user's cache folder;
+// tests use an in-memory one. Used from one thread at a time (not necessarily the thread
+// that built it). Never throws: a cache that cannot be read or written behaves as empty.
+class TagCache {
+public:
+    virtual ~TagCache() = default;
+    // Every reading the cache holds.
+    virtual std::vector<CachedTags> loadAll() = 0;
+    // Adds or replaces the readings of `entries`, all at once.
+    virtual void store(const std::vector<CachedTags> &entries) = 0;
+};
+
+} // namespace kiro

@@ -1,0 +1,164 @@
+#include "logic/tags/tagscanner.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <mutex>
+
+namespace kiro {
+
+namespace {
+
+// Readings go to the window in batches: one queued call per file would flood the
+// event loop on a large list.
+constexpr int kBatch = 256;
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+// One scan's shared state: the coordinator thread and its readers work on it; the
+// scanner keeps it alive until they are joined.
+struct TagScanner::Run {
+    QStringList paths;
+    quint64 generation = 0;
+    std::atomic<bool> cancelled{false};
+    std::mutex newMutex;
+    std::vector<CachedTags> fresh; // readings made in this scan, for the cache
+};
+
+TagScanner::TagScanner(TagReader &reader, TagCache &cache, int threads, QObject *parent)
+    : QObject(parent), m_reader(reader), m_cache(cache), m_threads(threads)
+{
+    if (m_threads < 1)
+        m_threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    qRegisterMetaType<QList<kiro::TagInfo>>();
+}
+
+TagScanner::~TagScanner() { cancel(); }
+
+void TagScanner::cancel()
+{
+    if (m_run)
+        m_run->cancelled = true;
+    joinRun();
+    m_running = false;
+}
+
+void TagScanner::joinRun()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_run.reset();
+}
+
+void TagScanner::scan(const QStringList &paths)
+{
+    cancel();
+    auto run = std::make_shared<Run>();
+    run->paths = paths;
+    run->generation = ++m_generation;
+    m_run = run;
+    m_running = true;
+
+    // The coordinator: cache first, then the readers, then the cache again. Everything
+    // it hands back goes through a queued call that names its generation, so a batch of
+    // a cancelled scan is never delivered.
+    m_worker = std::thread([this, run] {
+        const auto post = [this, run](QStringList batchPaths, QList<TagInfo> batchTags) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, gen = run->generation, p = std::move(batchPaths), t = std::move(batchTags)] {
+                    deliver(gen, p, t);
+                },
+                Qt::QueuedConnection);
+        };
+
+        QHash<QString, CachedTags> cached;
+        for (CachedTags &entry : m_cache.loadAll())
+            cached.insert(entry.path, std::move(entry));
+
+        // Unchanged files come from the cache at once; the others wait for a reader.
+        QStringList batchPaths;
+        QList<TagInfo> batchTags;
+        std::vector<std::pair<QString, FileStamp>> toRead;
+        for (const QString &path : run->paths) {
+            if (run->cancelled)
+                return;
+            const FileStamp stamp = stampOf(path);
+            const auto hit = cached.constFind(path);
+            if (stamp.size >= 0 && hit != cached.cend() && hit->stamp == stamp) {
+                batchPaths.append(path);
+                batchTags.append(hit->tags);
+                if (batchPaths.size() >= kBatch) {
+                    post(std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
+                }
+            } else {
+                toRead.emplace_back(path, stamp);
+            }
+        }
+        post(std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
+
+        std::atomic<size_t> next{0};
+        const auto reader = [&] {
+            QStringList paths;
+            QList<TagInfo> tags;
+            std::vector<CachedTags> fresh;
+            for (size_t i = next++; i < toRead.size() && !run->cancelled; i = next++) {
+                const auto &[path, stamp] = toRead[i];
+                const TagInfo info = stamp.size >= 0 ? m_reader.read(path).value_or(TagInfo{})
+                                                     : TagInfo{};
+                paths.append(path);
+                tags.append(info);
+                if (stamp.size >= 0)
+                    fresh.push_back(CachedTags{path, stamp, info});
+                if (paths.size() >= kBatch / 4)
+                    post(std::exchange(paths, {}), std::exchange(tags, {}));
+            }
+            post(std::move(paths), std::move(tags));
+            const std::lock_guard lock(run->newMutex);
+            std::move(fresh.begin(), fresh.end(), std::back_inserter(run->fresh));
+        };
+        const int readers = int(std::min<size_t>(size_t(m_threads), std::max<size_t>(toRead.size(), 1)));
+        std::vector<std::thread> pool;
+        for (int i = 1; i < readers; ++i)
+            pool.emplace_back(reader);
+        reader();
+        for (std::thread &t : pool)
+            t.join();
+
+        if (!run->fresh.empty())
+            m_cache.store(run->fresh);
+        if (!run->cancelled) {
+            QMetaObject::invokeMethod(
+                this, [this, gen = run->generation] { runFinished(gen); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void TagScanner::deliver(quint64 generation, const QStringList &paths, const QList<TagInfo> &tags)
+{
+    if (generation != m_generation || paths.isEmpty())
+        return;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        m_known.insert(paths[i], tags[i]);
+    Q_EMIT tagsRead(paths, tags);
+}
+
+void TagScanner::runFinished(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    joinRun();
+    m_running = false;
+    Q_EMIT finished();
+}
+
+} // namespace kiro
