@@ -145,22 +145,40 @@ std::vector<int> JumpIndex::match(const std::vector<QByteArray> &words,
                                   const std::vector<int> *candidates) const
 {
     const size_t n = candidates ? candidates->size() : size_t(count());
-    const auto rowAt = [&](size_t i) { return candidates ? (*candidates)[i] : int(i); };
-    const auto matches = [&](int row) {
-        const std::string_view haystack = text(row);
-        return std::all_of(words.begin(), words.end(), [&](const QByteArray &word) {
-            return haystack.find(std::string_view(word.constData(), size_t(word.size())))
-                != std::string_view::npos;
-        });
-    };
     const size_t threads = threadsFor(n);
     std::vector<std::vector<int>> found(threads);
-    forEachPiece(n, threads, [&](size_t t, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            if (matches(rowAt(i)))
-                found[t].push_back(rowAt(i));
-        }
-    });
+    if (candidates || words.empty()) {
+        forEachPiece(n, threads, [&](size_t t, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const int row = candidates ? (*candidates)[i] : int(i);
+                if (holdsAll(row, words, nullptr))
+                    found[t].push_back(row);
+            }
+        });
+    } else {
+        // Over the whole list the rarest word is looked for in the text itself, from one
+        // hit to the next, instead of entry by entry: a letter that most entries hold
+        // then costs one pass over memory. No word can span two entries, as every entry
+        // ends in a part break.
+        const QByteArray &rarest = *std::max_element(
+            words.begin(), words.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() < b.size(); });
+        const std::string_view needle(rarest.constData(), size_t(rarest.size()));
+        const std::string_view all(m_text);
+        forEachPiece(n, threads, [&](size_t t, size_t begin, size_t end) {
+            size_t row = begin;
+            const size_t stop = size_t(m_starts[end]);
+            for (size_t at = size_t(m_starts[begin]); row < end;) {
+                const size_t hit = all.find(needle, at);
+                if (hit == std::string_view::npos || hit >= stop)
+                    break;
+                while (size_t(m_starts[row + 1]) <= hit)
+                    ++row;
+                if (holdsAll(int(row), words, &rarest))
+                    found[t].push_back(int(row));
+                at = size_t(m_starts[++row]);
+            }
+        });
+    }
     std::vector<int> rows;
     size_t total = 0;
     for (const auto &f : found)
@@ -169,6 +187,15 @@ std::vector<int> JumpIndex::match(const std::vector<QByteArray> &words,
     for (const auto &f : found)
         rows.insert(rows.end(), f.begin(), f.end());
     return rows;
+}
+
+bool JumpIndex::holdsAll(int row, const std::vector<QByteArray> &words, const QByteArray *known) const
+{
+    const std::string_view haystack = text(row);
+    return std::all_of(words.begin(), words.end(), [&](const QByteArray &word) {
+        return &word == known
+            || haystack.find(std::string_view(word.constData(), size_t(word.size()))) != std::string_view::npos;
+    });
 }
 
 } // namespace kiro

@@ -46,6 +46,9 @@ public:
 
 private:
     std::string_view text(int row) const;
+    // Whether entry `row` holds every word; `known` (one of `words`, or null) is taken
+    // as found without looking.
+    bool holdsAll(int row, const std::vector<QByteArray> &words, const QByteArray *known) const;
 
     std::string m_text;              // every entry's folded text, one after another
     std::vector<qsizetype> m_starts; // entry i is m_text[m_starts[i], m_starts[i + 1])

@@ -18,6 +18,10 @@ frmJump::frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *p
     m_text->setClearButtonEnabled(true);
     m_matches->setModel(&m_results);
     m_matches->setUniformItemSizes(true); // a million rows lay out without measuring each
+    // Laid out in batches between events, so a match list of half a million rows shows
+    // its first rows at once.
+    m_matches->setLayoutMode(QListView::Batched);
+    m_matches->setBatchSize(2000);
     m_matches->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_matches->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
