@@ -18,6 +18,7 @@
 #include "windows/appearance/listlook.h"
 #include "logic/mainwindow/startupfile.h"
 #include "windows/appearance/widestentry.h"
+#include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainactions.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
@@ -159,6 +160,7 @@ void frmMain::connectCommands()
     connect(a.mnuSave, &QAction::triggered, this, [&s] { s.saveList.run(); });
     connect(a.mnuLoad, &QAction::triggered, this, [&s] { s.loadList.run(); });
     connect(a.mnuClear, &QAction::triggered, this, [&s] { s.clearList.run(); });
+    connect(a.mnuJump, &QAction::triggered, this, &frmMain::openJumpWindow);
 
     connect(a.mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
     connect(a.mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
@@ -444,6 +446,23 @@ bool frmMain::searchKey(QObject *watched, QEvent *event)
         return false;
     m_services->searchRun.requestStop();
     return true;
+}
+
+void frmMain::openJumpWindow()
+{
+    if (!m_jump) {
+        m_jump = std::make_unique<frmJump>(m_list, nullptr, this);
+        // The list's selection follows the choice; Enter plays it as a double click would.
+        connect(m_jump.get(), &frmJump::entryChosen, this, [this](int row) { m_list.select(row); });
+        connect(m_jump.get(), &frmJump::playRequested, this, [this](int row) {
+            m_list.select(row);
+            m_services->playback.onDoubleClick();
+        });
+    }
+    m_jump->show();
+    m_jump->raise();
+    m_jump->activateWindow();
+    m_jump->start(m_list.SelectedEntry());
 }
 
 void frmMain::listEvent(QObject *watched, QEvent *event)

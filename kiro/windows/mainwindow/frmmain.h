@@ -22,6 +22,8 @@ class QUrl;
 
 namespace kiro {
 
+class frmJump;
+
 class BusyPointer;
 class DocumentLauncher;
 class DriveList;
@@ -170,6 +172,9 @@ private:
     void ItemClick();
     void mnuSmallView_Click();
     void SmlClose_Click();
+    // Media > Jump to file: the jump window over the list, made at its first use, the
+    // selected entry chosen in it.
+    void openJumpWindow();
     void listEvent(QObject *watched, QEvent *event);
     bool dragEvent(QEvent *event);
     // Esc, while a search runs: the search file ends after this search.
@@ -188,6 +193,7 @@ private:
 
     PlayList m_list;
     std::unique_ptr<frmSml> m_sml;
+    std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;
     bool m_closeAfterSearch = false;
 

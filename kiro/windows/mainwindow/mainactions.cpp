@@ -119,6 +119,9 @@ void MainActions::buildMediaMenu(QMainWindow &window)
                       QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuClear = addItem(mnuMedia, "mnuClear", QStringLiteral("&Clear list"),
                        QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuMedia->addSeparator();
+    mnuJump = addItem(mnuMedia, "mnuJump", QStringLiteral("&Jump to file..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_J));
 }
 
 void MainActions::buildHelpMenu(QMainWindow &window)
@@ -194,7 +197,7 @@ void MainActions::applyState(const CommandState &state)
     mnuStop->setEnabled(state.stopEnabled);
     tbStop->setEnabled(state.stopEnabled);
     for (QAction *item : {mnuShow->menuAction(), mnuSmallView, mnuRemove, mnuReplace, mnuSave,
-                          mnuClear})
+                          mnuClear, mnuJump})
         item->setEnabled(state.listCommandsEnabled);
     mnuRefresh->setEnabled(state.refreshEnabled);
     tbRefresh->setEnabled(state.refreshEnabled);

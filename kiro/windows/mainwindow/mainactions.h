@@ -69,6 +69,7 @@ public:
     QAction *mnuSave = nullptr;
     QAction *mnuLoad = nullptr;
     QAction *mnuClear = nullptr;
+    QAction *mnuJump = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHT = nullptr;
     QAction *mnuSF = nullptr;

@@ -1,10 +1,12 @@
 #include "windows/appearance/frmsml.h"
+#include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainwindowrig.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void lastEntryEndsLoaded();
     void clickingAnEntryShowsItWithoutPlaying();
     void doubleClickPlaysTheEntry();
+    void jumpWindowChoosesAndPlays();
     void displayModeSwitchReSortsAndKeepsTheEntry_data();
     void displayModeSwitchReSortsAndKeepsTheEntry();
     void namesFlowInColumnsWideEnoughForTheLongest();
@@ -402,6 +405,29 @@ void TestFrmMain::doubleClickPlaysTheEntry()
     QVERIFY(!w.playList().RandomDone(2));
     QVERIFY(rig.action("mnuStop")->isEnabled());
     QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 3 of 3 (/music/pop/three.mp3)"));
+}
+
+// Ctrl+J: typed words narrow the list, the list's selection follows the choice and Enter
+// plays it as a double click would.
+void TestFrmMain::jumpWindowChoosesAndPlays()
+{
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries(kThree);
+    QVERIFY(rig.showAndActivate());
+    QAction *jump = rig.action("mnuJump");
+    QVERIFY(jump && jump->isEnabled());
+    QCOMPARE(jump->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+    jump->trigger();
+    auto *window = w.findChild<frmJump *>();
+    QVERIFY(window && window->isVisible());
+    QTest::keyClicks(window->textBox(), "THREE");
+    QCOMPARE(window->results().rowCount(), 1);
+    QCOMPARE(w.playList().SelectedEntry(), 2);
+    QVERIFY(rig.player.loaded().isEmpty());
+    QTest::keyClick(window->textBox(), Qt::Key_Return);
+    QCOMPARE(rig.player.loaded(), QStringList{kThree[2]});
+    QVERIFY(!window->isVisible());
 }
 
 void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry_data()
