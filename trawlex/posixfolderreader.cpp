@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -49,6 +50,24 @@ bool isDevtmpfs(quint64 device)
     }
     std::free(line);
     return found;
+}
+
+// A name of digits only: in the process file system, one process's folder.
+bool isProcessFolderName(const char *name) noexcept
+{
+    if (*name == '\0')
+        return false;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9')
+            return false;
+    }
+    return true;
+}
+
+bool isProcessFileSystem(int fd) noexcept
+{
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC;
 }
 
 } // namespace
@@ -91,6 +110,11 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
     FolderListing found;
     found.id = {quint64(self.st_dev), quint64(self.st_ino)};
     found.pseudoFileSystem = isPseudoFileSystem(fd, quint64(self.st_dev));
+    // A pseudo file system's links lead anywhere (/proc/N/root is the whole file system
+    // as process N sees it) and the process folders hold one such tree per process:
+    // neither is followed.
+    const bool followLinks = !found.pseudoFileSystem;
+    const bool skipProcesses = found.pseudoFileSystem && isProcessFileSystem(fd);
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());
@@ -102,6 +126,16 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
         if (isDotOrDotDot(entry->d_name))
             continue;
         unsigned char type = entry->d_type;
+        if (!followLinks && type == DT_UNKNOWN) {
+            struct stat own {};
+            if (::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISLNK(own.st_mode) ? DT_LNK : S_ISDIR(own.st_mode) ? DT_DIR : S_ISREG(own.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (!followLinks && type == DT_LNK)
+            continue;
+        if (skipProcesses && type == DT_DIR && isProcessFolderName(entry->d_name))
+            continue;
         if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat target {};
             if (::fstatat(fd, entry->d_name, &target, 0) != 0)

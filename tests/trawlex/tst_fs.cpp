@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void results();
     void rootGetsNoSecondSeparator();
     void pseudoFileSystemsAreNotEntered();
+    void procLeadsNowhereElse();
     void fullListStopsEverything_data();
     void fullListStopsEverything();
     void failingSubfolderIsSkipped_data();
@@ -307,6 +310,28 @@ void TestFS::pseudoFileSystemsAreNotEntered()
     QCOMPARE(list.items, QStringList({"/proc/1/b.mp3", "/proc/a.mp3"}));
 }
 
+// The real /proc as a start folder: no process's folder is listed and no link leads out
+// of it (through /proc/self/root every file of the system would be found again).
+void TestFS::procLeadsNowhereElse()
+{
+    Log log;
+    LoggedList list(log);
+    LoggedCaption caption(log);
+    LoggedMessages messages(log);
+    trawlex::FS fs(messages);
+    QElapsedTimer timer;
+    timer.start();
+    fs.SearchFile(list, QStringLiteral("/proc"), QStringLiteral("status;*.conf;*.mp3"), caption);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    static const QRegularExpression process(QStringLiteral("^/proc/[0-9]+/"));
+    for (const QString &path : list.items) {
+        QVERIFY2(path.startsWith(QLatin1String("/proc/")), qPrintable(path));
+        QVERIFY2(!process.match(path).hasMatch(), qPrintable(path));
+        QVERIFY2(!path.startsWith(QLatin1String("/proc/self/")), qPrintable(path));
+        QVERIFY2(!path.startsWith(QLatin1String("/proc/thread-self/")), qPrintable(path));
+    }
+}
+
 void TestFS::fullListStopsEverything_data()
 {
     QTest::addColumn<int>("capacity");
@@ -433,7 +458,10 @@ void TestFS::realReaderKnowsPseudoFileSystems()
     if (reader.readFolder(QStringLiteral("/proc"), found) != 0)
         QSKIP("no /proc here");
     QVERIFY(found.pseudoFileSystem);
-    QVERIFY(found.folders.contains(QStringLiteral("self")));
+    // Its real folders are listed; its links and the folders of processes are not.
+    QVERIFY(found.folders.contains(QStringLiteral("sys")));
+    QVERIFY(!found.folders.contains(QStringLiteral("self")));
+    QVERIFY(!found.folders.contains(QString::number(QCoreApplication::applicationPid())));
 }
 
 QTEST_MAIN(TestFS)
