@@ -1,5 +1,7 @@
 #include "logic/listfiles/addfilecommand.h"
 
+#include "logic/listfiles/listundo.h"
+
 #include "logic/listfiles/listfileformat.h"
 #include "interfaces/filedialog.h"
 #include "logic/playlist/playlist.h"
@@ -18,8 +20,12 @@ bool AddFileCommand::run()
     const std::optional<QString> path = m_fle.askOpen(QStringLiteral("Add File"), ListFileFormat::mediaFilter());
     if (!path)
         return false;
-    m_list.appendPaths({*path});
-    m_list.sort();
+    if (m_undo) {
+        m_undo->appendAndSort({*path});
+    } else {
+        m_list.appendPaths({*path});
+        m_list.sort();
+    }
     if (m_checkMenus)
         m_checkMenus();
     return true;

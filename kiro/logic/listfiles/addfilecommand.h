@@ -4,6 +4,8 @@
 
 namespace kiro {
 
+class ListUndo;
+
 class FileDialog;
 class PlayList;
 
@@ -12,6 +14,8 @@ class AddFileCommand {
 public:
     // The references must outlive this object; `checkMenus` is the window's CheckMenus.
     AddFileCommand(PlayList &list, FileDialog &fle, std::function<void()> checkMenus);
+    // Edits go through `undo` (may be null: not kept), which must outlive the command.
+    void setUndo(ListUndo *undo) { m_undo = undo; }
 
     // Shows the open dialog titled "Add File" with the media filter; on cancel changes
     // nothing. Otherwise appends an entry for the chosen path (also when the path is in
@@ -21,6 +25,7 @@ public:
 
 private:
     PlayList &m_list;
+    ListUndo *m_undo = nullptr;
     FileDialog &m_fle;
     std::function<void()> m_checkMenus;
 };

@@ -1,5 +1,7 @@
 #include "logic/listfiles/clearlistcommand.h"
 
+#include "logic/listfiles/listundo.h"
+
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
 
@@ -14,7 +16,10 @@ ClearListCommand::ClearListCommand(PlayList &list, Playback &playback, std::func
 
 void ClearListCommand::run()
 {
-    m_list.clear();
+    if (m_undo)
+        m_undo->clear();
+    else
+        m_list.clear();
     m_playback.StopPlaying();
     if (m_checkMenus)
         m_checkMenus();

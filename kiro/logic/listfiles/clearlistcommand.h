@@ -4,6 +4,8 @@
 
 namespace kiro {
 
+class ListUndo;
+
 class Playback;
 class PlayList;
 
@@ -12,12 +14,15 @@ class ClearListCommand {
 public:
     // The references must outlive this object; `checkMenus` is the window's CheckMenus.
     ClearListCommand(PlayList &list, Playback &playback, std::function<void()> checkMenus);
+    // Edits go through `undo` (may be null: not kept), which must outlive the command.
+    void setUndo(ListUndo *undo) { m_undo = undo; }
 
     // Removes every entry, stops playback, then calls CheckMenus.
     void run();
 
 private:
     PlayList &m_list;
+    ListUndo *m_undo = nullptr;
     Playback &m_playback;
     std::function<void()> m_checkMenus;
 };

@@ -1,5 +1,7 @@
 #include "logic/listfiles/replacefilecommand.h"
 
+#include "logic/listfiles/listundo.h"
+
 #include "logic/listfiles/listfileformat.h"
 #include "interfaces/filedialog.h"
 #include "logic/playback/playback.h"
@@ -27,8 +29,12 @@ bool ReplaceFileCommand::run()
     const int selected = m_list.SelectedEntry();
     if (selected < 0)
         return false;
-    m_list.replacePath(selected, *path);
-    m_list.sort();
+    if (m_undo) {
+        m_undo->replaceAndSort(selected, *path);
+    } else {
+        m_list.replacePath(selected, *path);
+        m_list.sort();
+    }
     m_playback.StopPlaying();
     if (m_checkMenus)
         m_checkMenus();

@@ -4,6 +4,8 @@
 
 namespace kiro {
 
+class ListUndo;
+
 class FileDialog;
 class Playback;
 class PlayList;
@@ -13,6 +15,8 @@ class ReplaceFileCommand {
 public:
     // The references must outlive this object; `checkMenus` is the window's CheckMenus.
     ReplaceFileCommand(PlayList &list, FileDialog &fle, Playback &playback, std::function<void()> checkMenus);
+    // Edits go through `undo` (may be null: not kept), which must outlive the command.
+    void setUndo(ListUndo *undo) { m_undo = undo; }
 
     // Does nothing on an empty list. Shows the open dialog titled "Replace File" with
     // the media filter; on cancel changes nothing. Otherwise the selected entry takes
@@ -23,6 +27,7 @@ public:
 
 private:
     PlayList &m_list;
+    ListUndo *m_undo = nullptr;
     FileDialog &m_fle;
     Playback &m_playback;
     std::function<void()> m_checkMenus;

@@ -297,16 +297,55 @@ void PlayList::reorder(const std::vector<int> &order)
         m_selected = newRow[size_t(m_selected)];
 }
 
-void PlayList::sort()
+std::vector<int> PlayList::sort()
 {
     if (m_entries.size() < 2)
+        return {};
+    std::vector<int> order = sortedOrder();
+    permute(order);
+    return order;
+}
+
+void PlayList::permute(const std::vector<int> &order)
+{
+    if (order.size() != m_entries.size() || order.empty())
         return;
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    reorder(sortedOrder());
+    reorder(order);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (m_selected != selectedBefore)
         Q_EMIT selectionChanged(m_selected);
+}
+
+PlayList::Contents PlayList::takeContents()
+{
+    Contents taken;
+    if (m_entries.empty())
+        return taken;
+    beginResetModel();
+    taken.entries = std::move(m_entries);
+    m_entries.clear();
+    taken.store = std::move(m_store);
+    m_store = PathStore();
+    taken.selected = m_selected;
+    taken.unmarked = m_unmarked;
+    m_unmarked = 0;
+    endResetModel();
+    setSelected(-1);
+    return taken;
+}
+
+void PlayList::restoreContents(Contents &&contents)
+{
+    if (!m_entries.empty() || contents.entries.empty())
+        return;
+    beginResetModel();
+    m_entries = std::move(contents.entries);
+    m_store = std::move(contents.store);
+    m_unmarked = contents.unmarked;
+    endResetModel();
+    setSelected(contents.selected);
 }
 
 void PlayList::SubDir()

@@ -110,7 +110,26 @@ public:
     // Sorts by display name: stable, ignoring case, numbers by value, in the locale of
     // QLocale() (English when that is C/POSIX). The same entry stays selected. Emits
     // layoutAboutToBeChanged/layoutChanged and moves persistent indexes with their rows.
-    void sort();
+    // Returns the order applied: entry i now is the one that was at order[i] (empty when
+    // the list has fewer than two entries and nothing moved).
+    std::vector<int> sort();
+    // Puts the entries in `order` (a permutation of 0..count()-1: entry i becomes the one
+    // now at order[i]) as one layout change, the same entry staying selected.
+    void permute(const std::vector<int> &order);
+
+    // Everything the list holds, taken out whole (for giving it back later).
+    struct Contents {
+        std::vector<PlayListEntry> entries;
+        PathStore store;
+        int selected = -1;
+        int unmarked = 0;
+    };
+    // Empties the list as clear() does and hands its contents over, without copying.
+    Contents takeContents();
+    // Puts `contents` back into the list, which must be empty, as one reset: the same
+    // entries, order, marks and selected entry. The display mode must be the one they
+    // were taken under.
+    void restoreContents(Contents &&contents);
     // Re-derives every display name under the current mode, then sorts, as one layout
     // change. On an empty list it changes nothing.
     void SubDir();

@@ -161,6 +161,12 @@ void frmMain::connectCommands()
     connect(a.mnuLoad, &QAction::triggered, this, [&s] { s.loadList.run(); });
     connect(a.mnuClear, &QAction::triggered, this, [&s] { s.clearList.run(); });
     connect(a.mnuJump, &QAction::triggered, this, &frmMain::openJumpWindow);
+    connect(a.mnuUndo, &QAction::triggered, this, [this, &s] {
+        s.undo.undo();
+        CheckMenus();
+    });
+    a.mnuUndo->setEnabled(false);
+    connect(&s.undo, &ListUndo::availabilityChanged, a.mnuUndo, &QAction::setEnabled);
 
     connect(a.mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
     connect(a.mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
@@ -185,7 +191,8 @@ void frmMain::clearList()
 
 void frmMain::mnuAddMany_Click()
 {
-    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, m_drives, {}}, this);
+    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, m_drives, {}, &m_services->undo},
+                      this);
     m_help->attach(&dialog, HelpTopic::AddManyDialog);
     dialog.exec();
 }

@@ -122,6 +122,8 @@ void MainActions::buildMediaMenu(QMainWindow &window)
     mnuMedia->addSeparator();
     mnuJump = addItem(mnuMedia, "mnuJump", QStringLiteral("&Jump to file..."),
                       QKeySequence(Qt::CTRL | Qt::Key_J));
+    // After the list's own commands, which keep their places.
+    mnuUndo = addItem(mnuMedia, "mnuUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
 }
 
 void MainActions::buildHelpMenu(QMainWindow &window)

@@ -70,6 +70,7 @@ public:
     QAction *mnuLoad = nullptr;
     QAction *mnuClear = nullptr;
     QAction *mnuJump = nullptr;
+    QAction *mnuUndo = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHT = nullptr;
     QAction *mnuSF = nullptr;

@@ -6,6 +6,7 @@ namespace kiro {
 
 MainServices::MainServices(const MainWindowContext &context, const Window &window)
     : playback(window.list, context.player, window.view, order),
+      undo(window.list),
       clearList(window.list, playback, window.checkMenus),
       addFile(window.list, context.FLE, window.checkMenus),
       replace(window.list, context.FLE, playback, window.checkMenus),
@@ -20,6 +21,10 @@ MainServices::MainServices(const MainWindowContext &context, const Window &windo
       searchRun(SearchRunContext{window.host, window.list, search, lstRaw, FS, context.quellin,
                                  context.messages, context.pointer})
 {
+    clearList.setUndo(&undo);
+    addFile.setUndo(&undo);
+    replace.setUndo(&undo);
+    remove.setUndo(&undo);
 }
 
 } // namespace kiro

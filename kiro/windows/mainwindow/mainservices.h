@@ -2,6 +2,7 @@
 
 #include "logic/listfiles/addfilecommand.h"
 #include "logic/listfiles/clearlistcommand.h"
+#include "logic/listfiles/listundo.h"
 #include "logic/listfiles/loadlistcommand.h"
 #include "logic/listfiles/removefilecommand.h"
 #include "logic/listfiles/replacefilecommand.h"
@@ -46,6 +47,7 @@ struct MainServices {
     QStringList lstRaw;       // the hidden result list
     PlayOrder order;          // Repeat and Random
     Playback playback;
+    ListUndo undo;            // Clear list, Remove, Replace, Add file and Add many
     ClearListCommand clearList;
     AddFileCommand addFile;
     ReplaceFileCommand replace;

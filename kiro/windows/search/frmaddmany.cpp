@@ -8,6 +8,7 @@
 #include "trawlex/patternlist.h"
 
 #include "common/joinpath.h"
+#include "logic/listfiles/listundo.h"
 #include "common/pseudofilesystems.h"
 
 #include <QComboBox>
@@ -51,6 +52,7 @@ frmAddMany::frmAddMany(const Context &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(context.list)
     , m_checkMenus(context.checkMenus)
+    , m_undo(context.undo)
     , m_messages(context.messages)
     , m_dirDlg(context.dirDlg)
     , m_drives(context.drives.drives())
@@ -304,8 +306,12 @@ void frmAddMany::cmdOK_Click()
         if (item->isSelected())
             paths.append(tonvella::joinPath(base, item->text()));
     }
-    m_list.appendPaths(paths);
-    m_list.sort();
+    if (m_undo) {
+        m_undo->appendAndSort(paths);
+    } else {
+        m_list.appendPaths(paths);
+        m_list.sort();
+    }
     if (m_checkMenus)
         m_checkMenus();
     accept();

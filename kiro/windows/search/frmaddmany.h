@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace kiro {
 
+class ListUndo;
+
 class FolderChooser;
 class MessageBoxes;
 class PlayList;
@@ -36,6 +38,7 @@ public:
         FolderChooser &dirDlg;                    // `DirDlg`
         const DriveList &drives;                  // `drv`
         QString startFolder;                      // empty: the working folder
+        ListUndo *undo = nullptr;                 // keeps the addition for Undo; may be null
     };
 
     // Builds the dialog at the start folder, its drive and type entry 0.
@@ -85,6 +88,7 @@ private:
 
     PlayList &m_list;
     std::function<void()> m_checkMenus;
+    ListUndo *m_undo;
     MessageBoxes &m_messages;
     FolderChooser &m_dirDlg;
     QList<Drive> m_drives;

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void clickingAnEntryShowsItWithoutPlaying();
     void doubleClickPlaysTheEntry();
     void jumpWindowChoosesAndPlays();
+    void undoGivesBackTheClearedList();
     void displayModeSwitchReSortsAndKeepsTheEntry_data();
     void displayModeSwitchReSortsAndKeepsTheEntry();
     void namesFlowInColumnsWideEnoughForTheLongest();
@@ -428,6 +429,33 @@ void TestFrmMain::jumpWindowChoosesAndPlays()
     QTest::keyClick(window->textBox(), Qt::Key_Return);
     QCOMPARE(rig.player.loaded(), QStringList{kThree[2]});
     QVERIFY(!window->isVisible());
+}
+
+// Clear list and Remove through their menu items, then Media > Undo twice: the list as
+// it was, the same entry selected; Undo is offered only while there is something to undo.
+void TestFrmMain::undoGivesBackTheClearedList()
+{
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries(kThree);
+    QVERIFY(rig.showAndActivate());
+    w.playList().select(1);
+    const QStringList before = w.playList().paths();
+    QAction *undo = rig.action("mnuUndo");
+    QVERIFY(undo && !undo->isEnabled());
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    rig.action("mnuRemove")->trigger();
+    QCOMPARE(w.playList().count(), 2);
+    rig.action("mnuClear")->trigger();
+    QVERIFY(w.playList().isEmpty());
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(w.playList().count(), 2);
+    undo->trigger();
+    QCOMPARE(w.playList().paths(), before);
+    QCOMPARE(w.playList().SelectedEntry(), 1);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(rig.action("mnuClear")->isEnabled());
 }
 
 void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry_data()
