@@ -15,6 +15,7 @@
 #include "interfaces/mediaplayer.h"
 #include "interfaces/messageboxes.h"
 #include "logic/playback/playback.h"
+#include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
 #include "logic/searchfile/plainlistreader.h"
 
@@ -63,8 +64,6 @@ public:
     void showPlaying() override {}
     void showStopped() override {}
     void CheckMenus() override {}
-    bool repeatPressed() const override { return false; }
-    bool randomPressed() const override { return false; }
 };
 
 class StdErrBoxes final : public kiro::MessageBoxes {
@@ -112,7 +111,8 @@ int main(int argc, char *argv[])
 
     SilentPlayer player;
     NoView view;
-    kiro::Playback playback(list, player, view);
+    kiro::PlayOrder order;
+    kiro::Playback playback(list, player, view, order);
     ScriptedFileDialog fle(QFileInfo(args.at(2)).absoluteFilePath());
     NoPointer pointer;
     StdErrBoxes boxes;

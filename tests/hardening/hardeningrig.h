@@ -4,6 +4,7 @@
 #include "outside/player/gstplaybinengine.h"
 #include "outside/player/wmp.h"
 #include "logic/playback/playback.h"
+#include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
 
 #include <QStringList>
@@ -18,11 +19,8 @@ public:
     void showPlaying() override {}
     void showStopped() override { ++stopped; }
     void CheckMenus() override { ++checks; }
-    bool repeatPressed() const override { return repeat; }
-    bool randomPressed() const override { return random; }
 
-    bool repeat = false;
-    bool random = false;
+    PlayOrder order;
     int stopped = 0;
     int checks = 0;
 };
@@ -44,7 +42,7 @@ struct RealPlayerRig {
     PlayList list;
     WMP player;
     ToggleView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
 };
 
 } // namespace kiro::test

@@ -49,8 +49,8 @@ void TestMissingFiles::everyOrderStops()
         paths << dir.filePath(QStringLiteral("gone/%1 missing.mp3").arg(i, 4, 10, QLatin1Char('0')));
 
     RealPlayerRig rig(paths);
-    rig.view.repeat = repeat;
-    rig.view.random = random;
+    rig.view.order.setRepeat(repeat);
+    rig.view.order.setRandom(random);
     int failures = 0;
     int ends = 0;
     QStringList tried;

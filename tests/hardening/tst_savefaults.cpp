@@ -68,7 +68,7 @@ QJsonObject saveList(const QString &target, int type)
     list.appendPaths(entryPaths());
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback(list, player, view);
+    Playback playback(list, player, view, view.order);
     QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     FakeFileDialog fle;
     RecordingMessageBoxes boxes;

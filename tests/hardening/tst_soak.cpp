@@ -64,7 +64,7 @@ void TestSoak::randomRunPlaysEachOnceAndStaysLevel()
     }
 
     RealPlayerRig rig(paths);
-    rig.view.random = true;
+    rig.view.order.setRandom(true);
     QHash<QString, int> played;
     int failures = 0;
     QList<qint64> resident;

@@ -1,5 +1,6 @@
 #include "logic/playback/playback.h"
 
+#include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
 
 #include <algorithm>
@@ -13,12 +14,19 @@ const QString kPlayingPrefix = QStringLiteral("Playing: ");
 
 } // namespace
 
-Playback::Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, QObject *parent)
+Playback::Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, const PlayOrder &order,
+                   QObject *parent)
     : QObject(parent)
     , m_list(list)
     , m_player(player)
     , m_view(view)
+    , m_order(order)
 {
+    const auto forget = [this] { m_roundPlayed.clear(); };
+    connect(&m_list, &PlayList::rowsInserted, this, forget);
+    connect(&m_list, &PlayList::rowsRemoved, this, forget);
+    connect(&m_list, &PlayList::modelReset, this, forget);
+    connect(&m_list, &PlayList::layoutChanged, this, forget);
 }
 
 void Playback::setRandomSource(std::function<double()> next)
@@ -38,18 +46,18 @@ void Playback::reseed()
     m_engine.seed(seq);
 }
 
-int Playback::pickPosition()
+double Playback::draw()
 {
-    double u;
-    if (m_random) {
-        u = m_random();
-    } else {
-        std::uniform_real_distribution<double> uniform(0.0, 1.0);
-        u = uniform(m_engine);
-    }
-    const int n = m_list.count();
-    // Rounding can carry u * n up to n for u just below 1.
-    return std::clamp(int(u * n), 0, n - 1);
+    if (m_random)
+        return m_random();
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    return uniform(m_engine);
+}
+
+RoundView Playback::round() const
+{
+    return {m_list.count(), m_list.SelectedEntry(),
+            [this](int index) { return m_list.RandomDone(index); }, m_list.unmarkedCount()};
 }
 
 void Playback::playSelected()
@@ -66,11 +74,15 @@ void Playback::StartPlaying(bool noRnd)
     if (m_list.isEmpty())
         return;
     m_view.showPlaying();
-    if (!noRnd && m_view.randomPressed()) {
+    const OrderModes modes{m_order.repeat(), m_order.random()};
+    const StartChoice choice = startEntry(modes, !noRnd, round(), [this] {
         reseed();
-        const int r = pickPosition();
-        m_list.select(r);
-        m_list.setRandomDone(r, true);
+        return draw();
+    });
+    if (choice.mark) {
+        m_list.select(choice.entry);
+        m_list.setRandomDone(choice.entry, true);
+        m_roundPlayed.append(choice.entry);
     }
     playSelected();
 }
@@ -81,6 +93,7 @@ void Playback::StopPlaying()
     m_player.setFileName(QString());
     m_player.setToolTipText(QString());
     m_list.clearRandomMarks();
+    m_roundPlayed.clear();
     m_player.setStopOption(true);
     m_failuresInARow = 0;
     m_playState = PlayState::Stopped;
@@ -135,35 +148,57 @@ void Playback::onPlayStateChanged(int /*previous*/, int current)
 
 void Playback::advance()
 {
-    // A list emptied while its last file played has nothing to go on with.
-    if (m_list.isEmpty()) {
-        m_view.CheckMenus();
-        return;
-    }
-
-    if (m_view.repeatPressed()) {
+    const OrderModes modes{m_order.repeat(), m_order.random()};
+    const OrderStep step = nextEntry(modes, round(), [this] {
+        reseed();
+        return draw();
+    });
+    using Act = OrderStep::Act;
+    switch (step.act) {
+    case Act::Restart:
+        // Repeat leaves the commands as StartPlaying set them.
         StartPlaying(false);
         return;
-    }
-
-    if (!m_view.randomPressed()) {
-        const int selected = m_list.SelectedEntry();
-        if (selected < m_list.count() - 1) {
-            m_list.select(selected + 1);
-            StartPlaying(false);
-        }
-    } else if (m_list.CanRnd()) {
-        reseed();
-        int r = pickPosition();
-        while (m_list.RandomDone(r))
-            r = pickPosition();
-        m_list.select(r);
-        m_list.setRandomDone(r, true);
+    case Act::PlayNext:
+        m_list.select(step.entry);
+        StartPlaying(false);
+        break;
+    case Act::PlayPicked:
+        m_list.select(step.entry);
+        m_list.setRandomDone(step.entry, true);
+        m_roundPlayed.append(step.entry);
         playSelected();
-    } else {
+        break;
+    case Act::Stop:
         StopPlaying();
+        break;
+    case Act::PlayBack:
+    case Act::Refresh:
+    case Act::Nothing:
+        break;
     }
     m_view.CheckMenus();
+}
+
+bool Playback::previous()
+{
+    const OrderModes modes{m_order.repeat(), m_order.random()};
+    const OrderStep step = previousEntry(modes, round(), m_roundPlayed);
+    if (step.act != OrderStep::Act::PlayBack)
+        return false;
+    if (!m_roundPlayed.isEmpty() && m_roundPlayed.last() == m_list.SelectedEntry()
+        && m_roundPlayed.size() >= 2 && m_roundPlayed.at(m_roundPlayed.size() - 2) == step.entry)
+        m_roundPlayed.removeLast();
+    m_list.select(step.entry);
+    StartPlaying(true);
+    m_view.CheckMenus();
+    return true;
+}
+
+bool Playback::canGoBack() const
+{
+    const OrderModes modes{m_order.repeat(), m_order.random()};
+    return previousEntry(modes, round(), m_roundPlayed).act == OrderStep::Act::PlayBack;
 }
 
 } // namespace kiro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/mediaplayer.h"
+#include "logic/playback/nextentry.h"
 
 #include <QObject>
 #include <functional>
@@ -9,6 +10,7 @@
 namespace kiro {
 
 class PlayList;
+class PlayOrder;
 
 // What the sequencing writes into the windows. frmMain implements it (menus, toolbar,
 // compact window); tests record the calls.
@@ -22,9 +24,6 @@ public:
     virtual void showStopped() = 0;
     // Brings commands, title bar, icon and compact label into line (CheckMenus).
     virtual void CheckMenus() = 0;
-    // Repeat and Random toggles, read at the moments the sequencing needs them.
-    virtual bool repeatPressed() const = 0;
-    virtual bool randomPressed() const = 0;
 };
 
 // Playback sequencing: what plays, and what comes next at the end of a file.
@@ -32,8 +31,12 @@ public:
 class Playback : public QObject {
     Q_OBJECT
 public:
-    // The three references must outlive this object.
-    Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, QObject *parent = nullptr);
+    // The four references must outlive this object. Repeat and Random are read from
+    // `order` at the moment each choice is made.
+    Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, const PlayOrder &order,
+             QObject *parent = nullptr);
+
+    const PlayOrder &order() const { return m_order; }
 
     // Plays the selected entry; with Random pressed and noRnd false a random entry is
     // picked (marked or not), selected and marked first. Shows the playing state, hands
@@ -64,6 +67,12 @@ public:
     // CheckMenus. Does nothing on an empty list.
     void onDoubleClick();
 
+    // The Previous command: selects and plays the entry previousEntry() names (no random
+    // pick, no mark), then CheckMenus; false, with nothing done, when it names none.
+    bool previous();
+    // Whether previous() would play an entry.
+    bool canGoBack() const;
+
     // Replaces the random source (tests); it must return values in [0, 1). An empty
     // function restores the clock-seeded generator.
     void setRandomSource(std::function<double()> next);
@@ -89,12 +98,17 @@ public Q_SLOTS:
 
 private:
     void reseed();
-    int pickPosition();
+    double draw();
+    RoundView round() const;
     void playSelected();
 
     PlayList &m_list;
     MediaPlayer &m_player;
     PlaybackView &m_view;
+    const PlayOrder &m_order;
+    // The entries the random order played in this round, oldest first; a change of the
+    // list's rows makes the positions meaningless, and the history is dropped.
+    QList<int> m_roundPlayed;
     std::mt19937_64 m_engine;
     std::function<double()> m_random;
     int m_failuresInARow = 0;

@@ -2,6 +2,7 @@
 
 #include "interfaces/mediaplayer.h"
 #include "logic/playback/playback.h"
+#include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
 
 #include <cmath>
@@ -9,14 +10,14 @@
 namespace kiro {
 
 PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player,
-                               PlaybackView &view, QObject *parent)
+                               QObject *parent)
     : QObject(parent)
     , m_list(list)
     , m_playback(playback)
     , m_player(player)
-    , m_view(view)
 {
     connect(&m_playback, &Playback::stateChanged, this, &PlayerCommands::changed);
+    connect(&m_playback.order(), &PlayOrder::changed, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsInserted, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsRemoved, this, &PlayerCommands::changed);
@@ -71,17 +72,7 @@ void PlayerCommands::Next()
 
 void PlayerCommands::Previous()
 {
-    const int selected = m_list.SelectedEntry();
-    if (selected > 0) {
-        m_list.select(selected - 1);
-        m_playback.StartPlaying(true);
-        m_view.CheckMenus();
-    }
-    Q_EMIT changed();
-}
-
-void PlayerCommands::notifyChanged()
-{
+    m_playback.previous();
     Q_EMIT changed();
 }
 
@@ -132,8 +123,9 @@ PlayerStatus PlayerCommands::status() const
     s.canPlay = isLoaded || count > 0;
     s.canPause = isLoaded;
     s.canGoNext = isLoaded && count > 0
-                  && (m_view.repeatPressed() || m_view.randomPressed() || selected < count - 1);
-    s.canGoPrevious = selected > 0;
+                  && (m_playback.order().repeat() || m_playback.order().random()
+                      || selected < count - 1);
+    s.canGoPrevious = m_playback.canGoBack();
     return s;
 }
 

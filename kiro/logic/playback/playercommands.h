@@ -8,7 +8,6 @@
 namespace kiro {
 
 class Playback;
-class PlaybackView;
 class PlayList;
 
 // What a remote control (the desktop's media keys and media controls) sees of the player.
@@ -37,9 +36,9 @@ struct PlayerStatus {
 class PlayerCommands : public QObject {
     Q_OBJECT
 public:
-    // The four references must outlive this object. `playback` must already receive the
+    // The three references must outlive this object. `playback` must already receive the
     // player's play-state notifications.
-    PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player, PlaybackView &view,
+    PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player,
                    QObject *parent = nullptr);
 
     // Nothing loaded: starts the list as the Play command does (StartPlaying with Random
@@ -57,9 +56,9 @@ public:
     // What the end of the loaded file would do under the current Repeat and Random state
     // (Playback::advance). Does nothing when no file is loaded.
     void Next();
-    // Selects and plays the entry before the selected one in list order, whatever the
-    // state of Random (no random pick, no mark), then CheckMenus. Does nothing on an empty
-    // list or when the first entry is selected.
+    // Selects and plays the entry before (Playback::previous: with Random, the one the
+    // random order played before the selected one in this round; otherwise the one above),
+    // without a random pick or a mark, then CheckMenus. Does nothing when there is none.
     void Previous();
 
     // The present status. The length is asked of the player once per loaded file, and
@@ -67,14 +66,9 @@ public:
     // a file that is still opening.
     PlayerStatus status() const;
 
-public Q_SLOTS:
-    // Emits changed(). Call it when something the status depends on changed without a
-    // signal this object sees: the Repeat and Random toggles.
-    void notifyChanged();
-
 Q_SIGNALS:
     // The status may have changed. Emitted for the sequencing's changes, for changes of
-    // the list and its selection, and after each command; possibly several times during
+    // the list and its selection, of Repeat and Random, and after each command; possibly several times during
     // one operation, so receivers should compare status() once control is back in the
     // event loop.
     void changed();
@@ -86,7 +80,6 @@ private:
     PlayList &m_list;
     Playback &m_playback;
     MediaPlayer &m_player;
-    PlaybackView &m_view;
     // The length learnt of m_lengthPath; asking again would wait on the player.
     mutable QString m_lengthPath;
     mutable qint64 m_lengthUs = -1;

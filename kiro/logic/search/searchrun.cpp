@@ -51,6 +51,28 @@ private:
 
 } // namespace
 
+SearchRun::Batch::Batch(SearchRun &run) : m_run(run)
+{
+    m_run.enter();
+}
+
+SearchRun::Batch::~Batch()
+{
+    m_run.leave();
+}
+
+void SearchRun::leave()
+{
+    if (--m_depth == 0)
+        m_stop = false;
+}
+
+void SearchRun::requestStop()
+{
+    if (m_running)
+        m_stop = true;
+}
+
 SearchRun::SearchRun(const SearchRunContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
@@ -60,8 +82,9 @@ void SearchRun::Reload(bool AskQ)
 {
     // The search lets events run; none of them may start a second walk over the
     // same result list.
-    if (m_running)
+    if (m_running || m_stop)
         return;
+    Batch batch(*this);
 
     if (!m_context.quellin.FolderExists(m_context.search.SDir)) {
         if (AskQ)

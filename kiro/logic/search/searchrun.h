@@ -61,6 +61,25 @@ public:
     // is asked to close meanwhile should wait for searchFinished().
     bool isRunning() const { return m_running; }
 
+    // Lets the running search finish and bring its results in, then makes every Reload
+    // return at once until the outermost Reload or Batch has ended, so the searches of
+    // a search file still to come are skipped. Does nothing while no search runs.
+    void requestStop();
+    bool stopRequested() const { return m_stop; }
+
+    // Holds a stop requested during one of several searches (a search file) until the
+    // whole batch has ended. The run must outlive it.
+    class Batch {
+    public:
+        explicit Batch(SearchRun &run);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SearchRun &m_run;
+    };
+
 Q_SIGNALS:
     // Emitted after every run that reached the search, once the hourglass is gone and
     // isRunning() is false.
@@ -69,8 +88,13 @@ Q_SIGNALS:
 private:
     void runSearch();
 
+    void enter() { ++m_depth; }
+    void leave();
+
     SearchRunContext m_context;
     bool m_running = false;
+    bool m_stop = false;
+    int m_depth = 0;
 };
 
 } // namespace kiro

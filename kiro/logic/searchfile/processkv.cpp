@@ -20,9 +20,11 @@ QString notFound()
     return QString::fromLatin1(kv::ConfigFile::kNotFound);
 }
 
-// Runs the searches the file describes. False when a described search is missing,
+enum class SearchesRun { Done, Missing, Stopped };
+
+// Runs the searches the file describes. Missing when a described search is missing,
 // which ends processing at once.
-bool runSearches(const SearchFileContext &context)
+SearchesRun runSearches(const SearchFileContext &context)
 {
     const QString searches = context.KV.GetValue(QStringLiteral("Searches"));
     const std::optional<qint32> count = wholeNumber(searches);
@@ -35,10 +37,12 @@ bool runSearches(const SearchFileContext &context)
                                   .remove(QLatin1Char('"'));
         context.search.Exts = context.KV.GetValue(QStringLiteral("Filter") + number);
         if (context.search.SDir == notFound() || context.search.Exts == notFound())
-            return false;
+            return SearchesRun::Missing;
         context.Reload(false);
+        if (context.stopRequested && context.stopRequested())
+            return SearchesRun::Stopped;
     }
-    return true;
+    return SearchesRun::Done;
 }
 
 // A plain list's lines go straight into entries of the play list, with no list of
@@ -82,10 +86,13 @@ ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
         else
             result = ProcessKVResult::NotFound;
     } else if (kind == QLatin1String("Yes")) {
-        if (!runSearches(context))
+        const SearchesRun run = runSearches(context);
+        if (run == SearchesRun::Missing)
             return result;
-        const std::optional<qint32> show = wholeNumber(context.KV.GetValue(QStringLiteral("Show")));
-        context.applyShowMode(show ? int(*show) : context.list.ShowMode());
+        if (run == SearchesRun::Done) {
+            const std::optional<qint32> show = wholeNumber(context.KV.GetValue(QStringLiteral("Show")));
+            context.applyShowMode(show ? int(*show) : context.list.ShowMode());
+        }
     }
 
     context.KV.DelAll();

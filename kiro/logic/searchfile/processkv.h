@@ -24,6 +24,9 @@ struct SearchFileContext {
     // list (SubDir) and checks the mode's menu item.
     std::function<void(int mode)> applyShowMode;
     BusyPointer &pointer;                      // the hourglass
+    // True once the user asked to end the search file (closing the window): the
+    // searches still to come are skipped. May be empty.
+    std::function<bool()> stopRequested = {};
 };
 
 // The outcome of ProcessKV for its caller.
@@ -42,7 +45,9 @@ enum class ProcessKVResult {
 // "Searches" is absent or no number, "Search0" and "Filter0" stand for one search.
 // When a "Search<i>" or "Filter<i>" is missing, processing ends there at once: the
 // display mode is not applied, `KV` keeps the file's keys, the selection stays, and
-// `SDir`/`Exts` keep the values just read ("[NOT FOUND]" for the missing one).
+// `SDir`/`Exts` keep the values just read ("[NOT FOUND]" for the missing one). When
+// stopRequested() turns true after a search, the searches still to come and the display
+// mode are skipped; the rest ends as usual.
 //
 // When the file has no "SearchFile" key (a plain list, whose lines hold no "=", never
 // has one) its lines are appended to the list as paths, in file order and unsorted

@@ -1,44 +1,35 @@
 #include "windows/mainwindow/frmmain.h"
 
 #include "logic/appearance/about.h"
+#include "logic/appearance/listappearance.h"
+#include "logic/listfiles/listdrop.h"
+#include "logic/mainwindow/startup.h"
+#include "logic/search/searchtypes.h"
+#include "interfaces/filedialog.h"
+#include "interfaces/mediaplayer.h"
+#include "interfaces/quellin.h"
+#include "interfaces/settingsstore.h"
 #include "windows/appearance/choosers.h"
 #include "windows/appearance/fontcommand.h"
 #include "windows/appearance/fontdialog.h"
 #include "windows/appearance/frmbc.h"
 #include "windows/appearance/frmsml.h"
 #include "windows/appearance/help.h"
-#include "logic/appearance/listappearance.h"
 #include "windows/appearance/listlook.h"
-#include "logic/listfiles/addfilecommand.h"
-#include "logic/listfiles/clearlistcommand.h"
-#include "logic/listfiles/listdrop.h"
-#include "logic/listfiles/loadlistcommand.h"
-#include "logic/listfiles/removefilecommand.h"
-#include "logic/listfiles/replacefilecommand.h"
-#include "logic/listfiles/savelistcommand.h"
-#include "logic/mainwindow/commandstate.h"
-#include "logic/mainwindow/startup.h"
-#include "interfaces/documentlauncher.h"
-#include "interfaces/filedialog.h"
-#include "interfaces/mediaplayer.h"
-#include "outside/mpris/mprisservice.h"
-#include "interfaces/quellin.h"
-#include "interfaces/settingsstore.h"
+#include "windows/mainwindow/mainactions.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
-#include "logic/search/searchrun.h"
-#include "logic/search/searchtypes.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -53,28 +44,6 @@ constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
 const QString kSection = QStringLiteral("Kiro");
 
-// The desktop's icon for an action when the desktop names an icon theme, else ours.
-// "hicolor" is only the fallback every theme inherits and holds application icons, not
-// action icons: looking them up there scans all its folders for nothing, which cost
-// about 9 ms of start-up on a machine without a desktop theme.
-QIcon themeIcon(const char *themeName, const char *bundled)
-{
-    QIcon ours(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(bundled)));
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
-        return ours;
-    return QIcon::fromTheme(QLatin1String(themeName), ours);
-}
-
-QAction *addItem(QMenu *menu, const char *name, const QString &caption,
-                 const QKeySequence &shortcut = QKeySequence())
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    return action;
-}
-
 } // namespace
 
 frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
@@ -87,115 +56,117 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_FLE(context.FLE),
       m_pointer(context.pointer),
       m_DirDlg(context.DirDlg),
-      m_probe(context.probe),
-      m_saveProgress(context.saveProgress),
       m_settingsKeys(context.settingsKeys),
-      m_searchMessages(context.messages),
-      m_FS(m_searchMessages),
       WMP(context.playerArea)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tonvella"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tonvella.svg")));
 
-    m_playback = std::make_unique<Playback>(m_list, m_player, *this);
-    const auto check = [this] { CheckMenus(); };
-    m_clearList = std::make_unique<ClearListCommand>(m_list, *m_playback, check);
-    m_addFile = std::make_unique<AddFileCommand>(m_list, m_FLE, check);
-    m_replace = std::make_unique<ReplaceFileCommand>(m_list, m_FLE, *m_playback, check);
-    m_remove = std::make_unique<RemoveFileCommand>(m_list, *m_playback, check);
-    m_saveList = std::make_unique<SaveListCommand>(m_list, m_FLE, *m_playback, m_pointer, m_messages,
-                                                   m_probe, m_saveProgress);
-    m_loadList = std::make_unique<LoadListCommand>(
-        m_list, m_FLE, m_messages, *m_clearList,
-        [this](const QString &path) {
-            return ProcessKV(searchFileContext(), path) == ProcessKVResult::NotFound;
-        },
-        check);
-    m_sml = std::make_unique<frmSml>(m_player, m_quellin);
-    m_searchRun = std::make_unique<SearchRun>(SearchRunContext{
-        *this, m_list, m_search, m_lstRaw, m_FS, m_quellin, m_messages, m_pointer});
-
-    buildMenus();
-    buildToolbar();
+    buildServices(context);
+    m_actions = new MainActions(*this, m_services->order);
     buildList();
     placeWindow();
     connectCommands();
-
-    connect(&m_player, &MediaPlayer::playStateChanged, m_playback.get(),
-            &Playback::onPlayStateChanged);
-    connect(m_sml.get(), &frmSml::startPlayerClicked, this,
-            [this] { m_playback->StartPlaying(false); });
-    connect(m_sml.get(), &frmSml::stopPlayerClicked, this, [this] { m_playback->StopPlaying(); });
-    connect(m_sml.get(), &frmSml::closeClicked, this, &frmMain::SmlClose_Click);
-    m_commands = std::make_unique<PlayerCommands>(m_list, *m_playback, m_player, *this);
-    connect(tbRepeat, &QAction::toggled, m_commands.get(), &PlayerCommands::notifyChanged);
-    connect(tbRandom, &QAction::toggled, m_commands.get(), &PlayerCommands::notifyChanged);
+    connectPlayer();
+    connectCompactWindow();
     // Registered once the event loop runs: connecting to the session bus and claiming the
     // name are round trips that would otherwise hold up the first showing of the window.
     if (context.remoteControl)
-        QTimer::singleShot(0, this, [this] { m_mpris = std::make_unique<MprisService>(*m_commands, *this); });
+        QTimer::singleShot(0, this, [this] { startRemoteControl(); });
+    runStartup(context);
+}
 
-    // Start-up: every step stands on its own, and none of them reports a failure.
+// The services go before the list and the compact window they refer to, in the order
+// MainServices declares.
+frmMain::~frmMain() = default;
+
+void frmMain::buildServices(const MainWindowContext &context)
+{
+    m_sml = std::make_unique<frmSml>(m_player, m_quellin);
+    m_services = std::make_unique<MainServices>(
+        context, MainServices::Window{
+                     m_list, *this, *this, [this] { CheckMenus(); },
+                     [this](const QString &path) { return runSearchFile(path) == ProcessKVResult::NotFound; }});
+}
+
+void frmMain::runStartup(const MainWindowContext &context)
+{
+    // Every step stands on its own, and none of them reports a failure.
     m_helpFile = helpFilePath(context.programFolder);
     // Each window gets its F1 once: two F1 shortcuts in one window cancel each other.
     m_help = std::make_unique<Help>(m_helpFile, m_quellin, m_launcher);
     m_help->attach(this, HelpTopic::MainWindow);
     m_help->attach(m_sml.get(), HelpTopic::CompactWindow);
     m_startupFile = startupFileName(context.arguments);
-    m_search = SearchState();
+    m_services->search = SearchState();
     applyAppearance();
     CheckMenus();
     m_startupFileExists = !m_startupFile.isEmpty() && m_quellin.FileExists(m_startupFile);
 }
 
-frmMain::~frmMain()
+void frmMain::startRemoteControl()
 {
-    m_mpris.reset();
-    m_commands.reset();
-    // The sequencing holds a reference to this view; it goes first.
-    disconnect(&m_player, nullptr, m_playback.get(), nullptr);
-    m_loadList.reset();
-    m_saveList.reset();
-    m_remove.reset();
-    m_replace.reset();
-    m_addFile.reset();
-    m_clearList.reset();
-    m_playback.reset();
+    m_services->mpris = std::make_unique<MprisService>(m_services->commands, *this);
+}
+
+void frmMain::connectPlayer()
+{
+    Playback &playback = m_services->playback;
+    connect(&m_player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
+    connect(m_actions->mnuPlay, &QAction::triggered, this, [this] { m_services->playback.StartPlaying(false); });
+    connect(m_actions->mnuStop, &QAction::triggered, this, [this] { m_services->playback.StopPlaying(); });
+    connect(m_actions->tb, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { tbButtonClick(m_actions->toolbarIndex(action)); });
+}
+
+void frmMain::connectCompactWindow()
+{
+    connect(m_sml.get(), &frmSml::startPlayerClicked, this,
+            [this] { m_services->playback.StartPlaying(false); });
+    connect(m_sml.get(), &frmSml::stopPlayerClicked, this, [this] { m_services->playback.StopPlaying(); });
+    connect(m_sml.get(), &frmSml::closeClicked, this, &frmMain::SmlClose_Click);
 }
 
 void frmMain::connectCommands()
 {
+    MainActions &a = *m_actions;
+    MainServices &s = *m_services;
     // Queued, so that the window closes only once the search has fully returned, with
     // the search control no longer on the stack.
-    connect(m_searchRun.get(), &SearchRun::searchFinished, this, [this] {
+    connect(&s.searchRun, &SearchRun::searchFinished, this, [this] {
         if (m_closeAfterSearch) {
             m_closeAfterSearch = false;
             close();
         }
     }, Qt::QueuedConnection);
 
-    connect(mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
-    connect(mnuRefresh, &QAction::triggered, this, [this] { m_searchRun->Reload(true); });
+    connect(a.mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
+    connect(a.mnuRefresh, &QAction::triggered, this, [&s] { s.searchRun.Reload(true); });
+    connect(a.mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(a.mnuShow1, &QAction::triggered, this, [this] { setShowMode(ShowFileName); });
+    connect(a.mnuShow2, &QAction::triggered, this, [this] { setShowMode(ShowFolderAndFile); });
+    connect(a.mnuShow3, &QAction::triggered, this, [this] { setShowMode(ShowFullPath); });
+    connect(a.mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
 
-    connect(mnuAddfile, &QAction::triggered, this, [this] { m_addFile->run(); });
-    connect(mnuAddMany, &QAction::triggered, this, &frmMain::mnuAddMany_Click);
-    connect(mnuRemove, &QAction::triggered, this, [this] { m_remove->run(); });
-    connect(mnuReplace, &QAction::triggered, this, [this] { m_replace->run(); });
-    connect(mnuSave, &QAction::triggered, this, [this] { m_saveList->run(); });
-    connect(mnuLoad, &QAction::triggered, this, [this] { m_loadList->run(); });
-    connect(mnuClear, &QAction::triggered, this, [this] { m_clearList->run(); });
+    connect(a.mnuAddfile, &QAction::triggered, this, [&s] { s.addFile.run(); });
+    connect(a.mnuAddMany, &QAction::triggered, this, &frmMain::mnuAddMany_Click);
+    connect(a.mnuRemove, &QAction::triggered, this, [&s] { s.remove.run(); });
+    connect(a.mnuReplace, &QAction::triggered, this, [&s] { s.replace.run(); });
+    connect(a.mnuSave, &QAction::triggered, this, [&s] { s.saveList.run(); });
+    connect(a.mnuLoad, &QAction::triggered, this, [&s] { s.loadList.run(); });
+    connect(a.mnuClear, &QAction::triggered, this, [&s] { s.clearList.run(); });
 
-    connect(mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
-    connect(mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
-    connect(mnuHT, &QAction::triggered, this, [this] { m_help->showTopic(HelpTopic::MainWindow, this); });
-    connect(mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, this); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { About::showAbout(m_messages); });
+    connect(a.mnuFont, &QAction::triggered, this, [this] { runFontCommand(fontDialog(), *m_look, m_settings); });
+    connect(a.mnuBackground, &QAction::triggered, this, &frmMain::mnuBackground_Click);
+    connect(a.mnuHT, &QAction::triggered, this, [this] { m_help->showTopic(HelpTopic::MainWindow, this); });
+    connect(a.mnuSF, &QAction::triggered, this, [this] { About::submitFeedback(m_launcher, this); });
+    connect(a.mnuAbout, &QAction::triggered, this, [this] { About::showAbout(m_messages); });
 }
 
 void frmMain::openSearchDialog()
 {
-    frmOpts dialog({m_search, [this] { m_searchRun->Reload(true); }, m_quellin, m_settings,
+    frmOpts dialog({m_services->search, [this] { m_services->searchRun.Reload(true); }, m_quellin, m_settings,
                     m_settingsKeys, m_messages, m_DirDlg},
                    this);
     m_help->attach(&dialog, HelpTopic::SearchDialog);
@@ -204,7 +175,7 @@ void frmMain::openSearchDialog()
 
 void frmMain::clearList()
 {
-    m_clearList->run();
+    m_services->clearList.run();
 }
 
 void frmMain::mnuAddMany_Click()
@@ -224,9 +195,9 @@ void frmMain::dropOnList(const QList<QUrl> &urls)
         CheckMenus();
     }
     for (const QString &folder : dropped.folders) {
-        m_search.SDir = folder;
-        m_search.Exts = allSearchPatterns();
-        m_searchRun->Reload(false);
+        m_services->search.SDir = folder;
+        m_services->search.Exts = allSearchPatterns();
+        m_services->searchRun.Reload(false);
     }
 }
 
@@ -241,135 +212,23 @@ void frmMain::mnuBackground_Click()
         m_help->attach(m_frmBC, HelpTopic::BackgroundOptions);
 }
 
+ProcessKVResult frmMain::runSearchFile(const QString &path)
+{
+    // A stop asked for during one search of the file ends the whole file.
+    SearchRun::Batch batch(m_services->searchRun);
+    return ProcessKV(searchFileContext(), path);
+}
+
 SearchFileContext frmMain::searchFileContext()
 {
-    return {m_KV,
+    SearchRun &run = m_services->searchRun;
+    return {m_services->KV,
             m_list,
-            m_search,
-            [this](bool AskQ) { m_searchRun->Reload(AskQ); },
-            [this](int mode) { setShowMode(mode); },
-            m_pointer};
-}
-
-void frmMain::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSearch = addItem(mnuFile, "mnuSearch", QStringLiteral("S&earch"), QKeySequence(Qt::Key_F3));
-    mnuRefresh = addItem(mnuFile, "mnuRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
-    mnuFile->addSeparator();
-    mnuPlay = addItem(mnuFile, "mnuPlay", QStringLiteral("&Play"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuStop = addItem(mnuFile, "mnuStop", QStringLiteral("&Stop"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFile->addSeparator();
-    mnuExit = addItem(mnuFile, "mnuExit", QStringLiteral("&Exit"));
-
-    mnuOptions = bar->addMenu(QStringLiteral("&Options"));
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuShow = mnuOptions->addMenu(QStringLiteral("&Show"));
-    mnuShow->setObjectName(QStringLiteral("mnuShowMenu"));
-    mnuShow->menuAction()->setObjectName(QStringLiteral("mnuShow"));
-    mnuShow1 = addItem(mnuShow, "mnuShow1", QStringLiteral("&File name"),
-                       QKeySequence(Qt::CTRL | Qt::Key_F1));
-    mnuShow2 = addItem(mnuShow, "mnuShow2", QStringLiteral("Folder &and file name"),
-                       QKeySequence(Qt::CTRL | Qt::Key_F2));
-    mnuShow3 = addItem(mnuShow, "mnuShow3", QStringLiteral("Full &path"),
-                       QKeySequence(Qt::CTRL | Qt::Key_F3));
-    showGroup = new QActionGroup(this);
-    showGroup->setExclusive(true);
-    for (QAction *item : {mnuShow1, mnuShow2, mnuShow3}) {
-        item->setCheckable(true);
-        showGroup->addAction(item);
-    }
-    mnuOptions->addSeparator();
-    mnuFont = addItem(mnuOptions, "mnuFont", QStringLiteral("&Font..."), QKeySequence(Qt::Key_F4));
-    mnuBackground = addItem(mnuOptions, "mnuBackground", QStringLiteral("&Background options..."),
-                            QKeySequence(Qt::Key_F6));
-    mnuOptions->addSeparator();
-    mnuSmallView = addItem(mnuOptions, "mnuSmallView", QStringLiteral("Small &View"),
-                           QKeySequence(Qt::Key_F11));
-
-    mnuMedia = bar->addMenu(QStringLiteral("&Media"));
-    mnuMedia->setObjectName(QStringLiteral("mnuMedia"));
-    mnuAddfile = addItem(mnuMedia, "mnuAddfile", QStringLiteral("&Add file..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuAddMany = addItem(mnuMedia, "mnuAddMany", QStringLiteral("Add &many files..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_M));
-    mnuRemove = addItem(mnuMedia, "mnuRemove", QStringLiteral("&Remove file"),
-                        QKeySequence(Qt::Key_Delete));
-    mnuReplace = addItem(mnuMedia, "mnuReplace", QStringLiteral("Replace &file..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_R));
-    mnuMedia->addSeparator();
-    mnuSave = addItem(mnuMedia, "mnuSave", QStringLiteral("&Save list..."),
-                      QKeySequence(Qt::CTRL | Qt::Key_W));
-    mnuLoad = addItem(mnuMedia, "mnuLoad", QStringLiteral("&Load list..."),
-                      QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuClear = addItem(mnuMedia, "mnuClear", QStringLiteral("&Clear list"),
-                       QKeySequence(Qt::CTRL | Qt::Key_C));
-
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHT = addItem(mnuHelp, "mnuHT", QStringLiteral("&Help topics..."));
-    mnuSF = addItem(mnuHelp, "mnuSF", QStringLiteral("&Submit feedback..."), QKeySequence(Qt::Key_F7));
-    mnuAbout = addItem(mnuHelp, "mnuAbout", QStringLiteral("&About..."),
-                       QKeySequence(Qt::SHIFT | Qt::Key_F1));
-
-    connect(mnuPlay, &QAction::triggered, this, [this] { m_playback->StartPlaying(false); });
-    connect(mnuStop, &QAction::triggered, this, [this] { m_playback->StopPlaying(); });
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuShow1, &QAction::triggered, this, [this] { setShowMode(ShowFileName); });
-    connect(mnuShow2, &QAction::triggered, this, [this] { setShowMode(ShowFolderAndFile); });
-    connect(mnuShow3, &QAction::triggered, this, [this] { setShowMode(ShowFullPath); });
-    connect(mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
-}
-
-void frmMain::buildToolbar()
-{
-    tb = addToolBar(QStringLiteral("tb"));
-    tb->setObjectName(QStringLiteral("tb"));
-    tb->setMovable(false);
-    tb->setFloatable(false);
-    tb->setContextMenuPolicy(Qt::PreventContextMenu);
-    tb->setIconSize(QSize(16, 16));
-    tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
-
-    const auto button = [this](const char *name, const char *theme, const char *bundled,
-                               const QString &tip) {
-        QAction *action = tb->addAction(themeIcon(theme, bundled), tip);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(tip);
-        return action;
-    };
-    tbSearch = button("tbSearch", "edit-find", "search", QStringLiteral("Search (F3)"));
-    tbRefresh = button("tbRefresh", "view-refresh", "refresh", QStringLiteral("Refresh (F5)"));
-    tb->addSeparator();
-    tbPlay = button("tbPlay", "media-playback-start", "play", QStringLiteral("Play (Ctrl+P)"));
-    tbStop = button("tbStop", "media-playback-stop", "stop", QStringLiteral("Stop (Ctrl+S)"));
-    tb->addSeparator();
-    tbRepeat = button("tbRepeat", "media-playlist-repeat", "repeat", QStringLiteral("Repeat"));
-    tbRandom = button("tbRandom", "media-playlist-shuffle", "random", QStringLiteral("Random"));
-    tbRepeat->setCheckable(true);
-    tbRandom->setCheckable(true);
-
-    auto *spring = new QWidget(tb);
-    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    tb->addWidget(spring);
-
-    const int iconSide = px(255);
-    CurIcon = new QLabel(tb);
-    CurIcon->setObjectName(QStringLiteral("CurIcon"));
-    CurIcon->setFixedSize(iconSide, iconSide);
-    CurIcon->setAlignment(Qt::AlignCenter);
-    tb->addWidget(CurIcon);
-    // Half the icon's width stays free at the right edge.
-    auto *margin = new QWidget(tb);
-    margin->setFixedWidth(iconSide / 2);
-    tb->addWidget(margin);
-
-    connect(tb, &QToolBar::actionTriggered, this, [this](QAction *action) {
-        tbButtonClick(int(tb->actions().indexOf(action)) + 1);
-    });
+            m_services->search,
+            [&run](bool AskQ) { run.Reload(AskQ); },
+            [this](int mode) { applyShowMode(mode); },
+            m_pointer,
+            [&run] { return run.stopRequested(); }};
 }
 
 void frmMain::buildList()
@@ -461,25 +320,19 @@ void frmMain::applyAppearance()
 {
     const ListAppearance look = ListAppearance::read(m_settings);
     m_look->apply(look);
+    applyShowMode(look.showMode);
+}
 
-    m_list.setShowMode(look.showMode);
+void frmMain::applyShowMode(int mode)
+{
+    m_list.setShowMode(mode);
     m_list.SubDir();
-    switch (m_list.ShowMode()) {
-    case ShowFileName: mnuShow1->setChecked(true); break;
-    case ShowFullPath: mnuShow3->setChecked(true); break;
-    default: mnuShow2->setChecked(true); break;
-    }
+    m_actions->checkShowMode(m_list.ShowMode());
 }
 
 void frmMain::setShowMode(int mode)
 {
-    m_list.setShowMode(mode);
-    m_list.SubDir();
-    switch (m_list.ShowMode()) {
-    case ShowFileName: mnuShow1->setChecked(true); break;
-    case ShowFullPath: mnuShow3->setChecked(true); break;
-    default: mnuShow2->setChecked(true); break;
-    }
+    applyShowMode(mode);
     // Sorting moves the selected entry, and its name changes with the mode: the title
     // bar and the compact window follow at once.
     CheckMenus();
@@ -490,7 +343,7 @@ void frmMain::processStartupFile()
     if (!m_startupFileExists)
         return;
     // Start-up has no use for the not-found indication: the file existed a moment ago.
-    ProcessKV(searchFileContext(), m_startupFile);
+    runSearchFile(m_startupFile);
     CheckMenus();
 }
 
@@ -501,56 +354,40 @@ void frmMain::tbButtonClick(int index)
         openSearchDialog();
         break;
     case 2:
-        if (tbRefresh->isEnabled())
-            m_searchRun->Reload(true);
+        if (m_actions->tbRefresh->isEnabled())
+            m_services->searchRun.Reload(true);
         break;
     case 4:
-        if (tbPlay->isEnabled())
-            m_playback->StartPlaying(false);
+        if (m_actions->tbPlay->isEnabled())
+            m_services->playback.StartPlaying(false);
         break;
     case 5:
-        if (tbStop->isEnabled())
-            m_playback->StopPlaying();
+        if (m_actions->tbStop->isEnabled())
+            m_services->playback.StopPlaying();
         break;
     default:
-        // Repeat and Random are only read by the sequencing.
+        // Repeat and Random are bound to the play order.
         break;
     }
 }
 
 void frmMain::showPlaying()
 {
-    mnuPlay->setEnabled(false);
-    tbPlay->setEnabled(false);
-    mnuStop->setEnabled(true);
-    tbStop->setEnabled(true);
+    m_actions->showLoaded(true);
     m_sml->setLoaded(true);
 }
 
 void frmMain::showStopped()
 {
-    mnuPlay->setEnabled(true);
-    tbPlay->setEnabled(true);
-    mnuStop->setEnabled(false);
-    tbStop->setEnabled(false);
+    m_actions->showLoaded(false);
     m_sml->setLoaded(false);
     m_sml->setFilePlaying(QString());
-}
-
-bool frmMain::repeatPressed() const
-{
-    return tbRepeat->isChecked();
-}
-
-bool frmMain::randomPressed() const
-{
-    return tbRandom->isChecked();
 }
 
 void frmMain::CheckMenus()
 {
     const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
-    applyState(checkMenusState(m_list, m_player.fileName(), m_search.Exts, exists));
+    applyState(checkMenusState(m_list, m_player.fileName(), m_services->search.Exts, exists));
 
     // A fresh layout costs time linear in the list: worth it only after a change.
     if (m_listChanged) {
@@ -587,54 +424,72 @@ void frmMain::layOutList()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (searchKey(watched, event))
+        return true;
+    if (watched == LV || watched == LV->viewport()) {
+        listEvent(watched, event);
+        if (watched == LV->viewport() && dragEvent(event))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::searchKey(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_services->searchRun.isRunning())
+        return false;
+    if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    m_services->searchRun.requestStop();
+    return true;
+}
+
+void frmMain::listEvent(QObject *watched, QEvent *event)
+{
     // A new list font changes every column's width.
     if (watched == LV && event->type() == QEvent::FontChange && !m_list.isEmpty())
         layOutList();
     // A double click anywhere in the list plays the selected entry; on an entry, the
     // press before it has already made that entry the selected one.
     if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        m_playback->onDoubleClick();
-    if (watched == LV->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (drag->mimeData()->hasUrls() && hasLocalPaths(drag->mimeData()->urls()))
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (!drop->mimeData()->hasUrls() || !hasLocalPaths(drop->mimeData()->urls())) {
-                drop->ignore();
-                return true;
-            }
-            drop->acceptProposedAction();
-            // The source waits for the drop to return: the search runs after it.
-            const QList<QUrl> urls = drop->mimeData()->urls();
-            QMetaObject::invokeMethod(this, [this, urls] { dropOnList(urls); }, Qt::QueuedConnection);
-            return true;
-        }
-        default:
-            break;
-        }
+        m_services->playback.onDoubleClick();
+}
+
+bool frmMain::dragEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasUrls() && hasLocalPaths(drag->mimeData()->urls()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasUrls() || !hasLocalPaths(drop->mimeData()->urls())) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // The source waits for the drop to return: the search runs after it.
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        QMetaObject::invokeMethod(this, [this, urls] { dropOnList(urls); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void frmMain::applyState(const CommandState &state)
 {
-    mnuPlay->setEnabled(state.playEnabled);
-    tbPlay->setEnabled(state.playEnabled);
-    mnuStop->setEnabled(state.stopEnabled);
-    tbStop->setEnabled(state.stopEnabled);
-    for (QAction *item : {mnuShow->menuAction(), mnuSmallView, mnuRemove, mnuReplace, mnuSave,
-                          mnuClear})
-        item->setEnabled(state.listCommandsEnabled);
-    mnuRefresh->setEnabled(state.refreshEnabled);
-    tbRefresh->setEnabled(state.refreshEnabled);
+    m_actions->applyState(state);
     setWindowTitle(state.title);
     if (state.compactLabel)
         m_sml->setFilePlaying(*state.compactLabel);
@@ -645,10 +500,10 @@ void frmMain::applyIcon(CommandState::Icon icon, const QString &path)
 {
     switch (icon) {
     case CommandState::Icon::Clear:
-        CurIcon->clear();
+        m_actions->CurIcon->clear();
         break;
     case CommandState::Icon::Show:
-        CurIcon->setPixmap(m_quellin.FileIconPicture(path).pixmap(CurIcon->size()));
+        m_actions->CurIcon->setPixmap(m_quellin.FileIconPicture(path).pixmap(m_actions->CurIcon->size()));
         break;
     case CommandState::Icon::Keep:
         break;
@@ -717,11 +572,22 @@ void frmMain::closeMainWindow()
     close();
 }
 
+void frmMain::setSearchWindowEnabled(bool on)
+{
+    setEnabled(on);
+    // A disabled window gets no keys of its own: Esc is looked for before delivery.
+    if (on)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // The search walks with the window's controls on the stack and lets events run;
-    // closing now would pull them away under it.
-    if (m_searchRun->isRunning()) {
+    // closing now would pull them away under it. A search file ends after this search.
+    if (m_services->searchRun.isRunning()) {
+        m_services->searchRun.requestStop();
         m_closeAfterSearch = true;
         event->ignore();
         return;

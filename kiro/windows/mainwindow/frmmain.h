@@ -1,37 +1,27 @@
 #pragma once
 
-#include "logic/mainwindow/commandstate.h"
-#include "logic/mainwindow/searchmessages.h"
 #include "interfaces/mpriswindow.h"
-#include "logic/playback/playback.h"
-#include "logic/playback/playercommands.h"
-#include "logic/playlist/playlist.h"
 #include "interfaces/searchhost.h"
+#include "logic/mainwindow/commandstate.h"
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
 #include "logic/search/searchstate.h"
 #include "logic/searchfile/processkv.h"
-
-#include "kv/configfile.h"
-#include "trawlex/fs.h"
+#include "windows/mainwindow/mainservices.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
 
-class QAction;
-class QActionGroup;
 class QLabel;
 class QListView;
-class QMenu;
 class QModelIndex;
-class QToolBar;
 class QUrl;
 
 namespace kiro {
 
-class AddFileCommand;
 class BusyPointer;
-class ClearListCommand;
 class DocumentLauncher;
 class DurationProbe;
 class FileDialog;
@@ -39,16 +29,11 @@ class FolderChooser;
 class FontDialog;
 class Help;
 class ListLook;
-class LoadListCommand;
+class MainActions;
 class MediaPlayer;
 class MessageBoxes;
-class MprisService;
 class Quellin;
-class RemoveFileCommand;
-class ReplaceFileCommand;
-class SaveListCommand;
 class SaveProgress;
-class SearchRun;
 class SettingsKeys;
 class SettingsStore;
 class frmBC;
@@ -76,9 +61,9 @@ struct MainWindowContext {
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
-// bottom, the menus, and the start-up and close sequences. It implements the playback
-// view, so the sequencing writes its commands and the compact window through it, and
-// the search host, so a search run shows its progress in the title bar and disables
+// bottom, the menus, and the start-up and close sequences. It shows what the logic in
+// MainServices does: the sequencing writes its commands and the compact window through
+// the playback view, and a search run shows its progress in the title bar and disables
 // the window while it walks.
 class frmMain : public QMainWindow, public PlaybackView, public SearchHost, public MprisWindow {
     Q_OBJECT
@@ -96,12 +81,11 @@ public:
     // when it changed since the last call. Serves both the playback view and the search
     // host.
     void CheckMenus() override;
-    bool repeatPressed() const override;
-    bool randomPressed() const override;
 
     // SearchHost
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
-    void setSearchWindowEnabled(bool on) override { setEnabled(on); }
+    // Also takes Esc, which ends a running search, while the window is disabled.
+    void setSearchWindowEnabled(bool on) override;
     // The Search command: the search dialog, modal; returns once it closed.
     void openSearchDialog() override;
     // The Clear list command.
@@ -122,17 +106,19 @@ public:
 
     PlayList &playList() { return m_list; }
     const PlayList &playList() const { return m_list; }
-    Playback &playback() { return *m_playback; }
+    Playback &playback() { return m_services->playback; }
+    // Repeat and Random, which the toolbar shows.
+    PlayOrder &playOrder() { return m_services->order; }
     // The hidden holder of search results.
-    QStringList &lstRaw() { return m_lstRaw; }
+    QStringList &lstRaw() { return m_services->lstRaw; }
     frmSml &compactWindow() { return *m_sml; }
 
     // The pattern list a search looks for; Refresh is enabled exactly when it is not empty.
-    const QString &Exts() const { return m_search.Exts; }
-    void setExts(const QString &exts) { m_search.Exts = exts; }
+    const QString &Exts() const { return m_services->search.Exts; }
+    void setExts(const QString &exts) { m_services->search.Exts = exts; }
     // The folder in which a search starts.
-    const QString &SDir() const { return m_search.SDir; }
-    void setSDir(const QString &folder) { m_search.SDir = folder; }
+    const QString &SDir() const { return m_services->search.SDir; }
+    void setSDir(const QString &folder) { m_services->search.SDir = folder; }
 
     // The help file fixed at start, and the start-up file named by the command line.
     const QString &helpFile() const { return m_helpFile; }
@@ -146,22 +132,29 @@ public:
 protected:
     // Saves the display mode, then closes the Background Options window (which saves its
     // settings) and the compact window; playback goes on until the program ends. While a
-    // search runs the window stays open and closes as soon as the search has ended.
+    // search runs the window closes as soon as that search has returned; the searches of
+    // a search file still to come are skipped.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMenus();
-    void buildToolbar();
+    void buildServices(const MainWindowContext &context);
     void buildList();
     void placeWindow();
+    void connectCommands();
+    void connectPlayer();
+    void connectCompactWindow();
+    void startRemoteControl();
+    void runStartup(const MainWindowContext &context);
     void applyAppearance();
+    // The display mode into the list and the menu, without CheckMenus.
+    void applyShowMode(int mode);
     // The font dialog `FNT`, primed from the list.
     FontDialog &fontDialog();
-    void connectCommands();
     void mnuBackground_Click();
     void mnuAddMany_Click();
     void dropOnList(const QList<QUrl> &urls);
+    ProcessKVResult runSearchFile(const QString &path);
     SearchFileContext searchFileContext();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
@@ -171,6 +164,10 @@ private:
     void ItemClick();
     void mnuSmallView_Click();
     void SmlClose_Click();
+    void listEvent(QObject *watched, QEvent *event);
+    bool dragEvent(QEvent *event);
+    // Esc, while a search runs: the search file ends after this search.
+    bool searchKey(QObject *watched, QEvent *event);
 
     MediaPlayer &m_player;
     const Quellin &m_quellin;
@@ -180,29 +177,11 @@ private:
     FileDialog &m_FLE;
     BusyPointer &m_pointer;
     FolderChooser &m_DirDlg;
-    DurationProbe &m_probe;
-    SaveProgress &m_saveProgress;
     const SettingsKeys &m_settingsKeys;
 
     PlayList m_list;
-    std::unique_ptr<Playback> m_playback;
     std::unique_ptr<frmSml> m_sml;
-    std::unique_ptr<ClearListCommand> m_clearList;
-    std::unique_ptr<AddFileCommand> m_addFile;
-    std::unique_ptr<ReplaceFileCommand> m_replace;
-    std::unique_ptr<RemoveFileCommand> m_remove;
-    std::unique_ptr<SaveListCommand> m_saveList;
-    std::unique_ptr<LoadListCommand> m_loadList;
-    std::unique_ptr<PlayerCommands> m_commands;
-    std::unique_ptr<MprisService> m_mpris;
-    QStringList m_lstRaw;
-
-    // `KV` and `FS`, created and destroyed with the window.
-    kv::ConfigFile m_KV;
-    SearchMessages m_searchMessages;
-    trawlex::FS m_FS;
-    SearchState m_search;
-    std::unique_ptr<SearchRun> m_searchRun;
+    std::unique_ptr<MainServices> m_services;
     bool m_closeAfterSearch = false;
 
     ListLook *m_look = nullptr;
@@ -217,45 +196,9 @@ private:
     bool m_listChanged = true;
     bool m_syncingSelection = false;
 
-    QToolBar *tb = nullptr;
-    QLabel *CurIcon = nullptr;
+    MainActions *m_actions = nullptr;
     QListView *LV = nullptr;
     QWidget *WMP = nullptr;
-
-    QAction *tbSearch = nullptr;
-    QAction *tbRefresh = nullptr;
-    QAction *tbPlay = nullptr;
-    QAction *tbStop = nullptr;
-    QAction *tbRepeat = nullptr;
-    QAction *tbRandom = nullptr;
-
-    QMenu *mnuFile = nullptr;
-    QAction *mnuSearch = nullptr;
-    QAction *mnuRefresh = nullptr;
-    QAction *mnuPlay = nullptr;
-    QAction *mnuStop = nullptr;
-    QAction *mnuExit = nullptr;
-    QMenu *mnuOptions = nullptr;
-    QMenu *mnuShow = nullptr;
-    QActionGroup *showGroup = nullptr;
-    QAction *mnuShow1 = nullptr;
-    QAction *mnuShow2 = nullptr;
-    QAction *mnuShow3 = nullptr;
-    QAction *mnuFont = nullptr;
-    QAction *mnuBackground = nullptr;
-    QAction *mnuSmallView = nullptr;
-    QMenu *mnuMedia = nullptr;
-    QAction *mnuAddfile = nullptr;
-    QAction *mnuAddMany = nullptr;
-    QAction *mnuRemove = nullptr;
-    QAction *mnuReplace = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuLoad = nullptr;
-    QAction *mnuClear = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuHT = nullptr;
-    QAction *mnuSF = nullptr;
-    QAction *mnuAbout = nullptr;
 };
 
 } // namespace kiro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/playback/playback.h"
+#include "logic/playback/playorder.h"
 
 #include <QList>
 
@@ -9,21 +10,18 @@
 
 namespace kiro::test {
 
-// The window's side of playback: counts what it is told to show, and answers the Repeat
-// and Random toggles as a test sets them.
+// The window's side of playback: counts what it is told to show, and holds the Repeat
+// and Random modes a test sets.
 class RecordingPlaybackView : public PlaybackView {
 public:
     void showPlaying() override { ++playing; }
     void showStopped() override { ++stopped; }
     void CheckMenus() override { ++checks; }
-    bool repeatPressed() const override { return repeat; }
-    bool randomPressed() const override { return random; }
 
     int playing = 0;
     int stopped = 0;
     int checks = 0;
-    bool repeat = false;
-    bool random = false;
+    PlayOrder order;
 };
 
 // Values handed out in turn, starting again after the last, so a random pick can be

@@ -99,7 +99,7 @@ struct Rig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
     FakeFileDialog fle;
     RecordingMessageBoxes boxes;
     FakeBusyPointer busy;

@@ -44,7 +44,7 @@ struct Rig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
+    Playback playback{list, player, view, view.order};
 };
 
 class TestPlayback : public QObject {
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void otherStatesOnlyRefresh();
     void randomPlaysEachEntryOnceThenStops_data();
     void randomPlaysEachEntryOnceThenStops();
-    void randomPickFormulaAndRetries();
+    void randomPickFormulaOverTheUnplayed();
     void clockSeededPicksDifferWithinASecond();
     void repeatAloneRestartsTheSelectedEntry();
     void repeatAndRandomIgnoreMarks();
@@ -140,7 +140,7 @@ void TestPlayback::randomPlaysEachEntryOnceThenStops()
     QFETCH(int, count);
     QFETCH(bool, clock);
     Rig rig(count);
-    rig.view.random = true;
+    rig.view.order.setRandom(true);
     if (!clock) {
         auto engine = std::make_shared<std::mt19937>(count);
         rig.playback.setRandomSource([engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); });
@@ -158,12 +158,13 @@ void TestPlayback::randomPlaysEachEntryOnceThenStops()
     QCOMPARE(rig.player.toolTip(), QString());
 }
 
-void TestPlayback::randomPickFormulaAndRetries()
+void TestPlayback::randomPickFormulaOverTheUnplayed()
 {
     Rig rig(4);
-    rig.view.random = true;
-    // 0.99999 * 4 -> d; 0.0 -> a; 0.0 again -> a is marked, so 0.5 -> c; 0.3 -> b.
-    rig.playback.setRandomSource(cycle({0.99999, 0.0, 0.0, 0.5, 0.3}));
+    rig.view.order.setRandom(true);
+    // Play draws over every entry: 0.99999 * 4 -> d. Each end of a file draws once over
+    // the unplayed entries: 0.0 of {a, b, c} -> a; 0.5 of {b, c} -> c; 0.3 of {b} -> b.
+    rig.playback.setRandomSource(cycle({0.99999, 0.0, 0.5, 0.3}));
     rig.playback.StartPlaying(false);
     rig.player.finish();
     rig.player.finish();
@@ -183,7 +184,7 @@ void TestPlayback::clockSeededPicksDifferWithinASecond()
     for (int i = 0; i < 1000; ++i)
         many.append(QStringLiteral("/m/%1").arg(i));
     rig.list.appendPaths(many);
-    rig.view.random = true;
+    rig.view.order.setRandom(true);
     QSet<int> picked;
     for (int i = 0; i < 30; ++i) {
         rig.playback.StartPlaying(false);
@@ -195,7 +196,7 @@ void TestPlayback::clockSeededPicksDifferWithinASecond()
 void TestPlayback::repeatAloneRestartsTheSelectedEntry()
 {
     Rig rig(2);
-    rig.view.repeat = true;
+    rig.view.order.setRepeat(true);
     rig.playback.StartPlaying(false);
     for (int i = 0; i < 3; ++i)
         rig.player.finish();
@@ -207,8 +208,8 @@ void TestPlayback::repeatAloneRestartsTheSelectedEntry()
 void TestPlayback::repeatAndRandomIgnoreMarks()
 {
     Rig rig(2);
-    rig.view.repeat = true;
-    rig.view.random = true;
+    rig.view.order.setRepeat(true);
+    rig.view.order.setRandom(true);
     rig.playback.setRandomSource(cycle({0.0, 0.6}));
     rig.playback.StartPlaying(false);
     for (int i = 0; i < 3; ++i)
@@ -217,7 +218,7 @@ void TestPlayback::repeatAndRandomIgnoreMarks()
     QCOMPARE(rig.player.loaded(), QStringList({"/music/a.mp3", "/music/b.mp3", "/music/a.mp3", "/music/b.mp3"}));
     QCOMPARE(rig.list.unmarkedCount(), 0);
 
-    rig.view.repeat = false;
+    rig.view.order.setRepeat(false);
     rig.player.finish();
     QCOMPARE(rig.player.fileName(), QString());
     QCOMPARE(rig.list.unmarkedCount(), 2);
@@ -227,7 +228,7 @@ void TestPlayback::repeatAndRandomIgnoreMarks()
 void TestPlayback::doubleClickInRandomIsNotMarked()
 {
     Rig rig(3);
-    rig.view.random = true;
+    rig.view.order.setRandom(true);
     rig.playback.setRandomSource(cycle({0.4}));
     rig.list.select(1);
     rig.playback.onDoubleClick();
@@ -244,7 +245,7 @@ void TestPlayback::doubleClickInRandomIsNotMarked()
 void TestPlayback::emptyListDoesNothing()
 {
     Rig rig(0);
-    rig.view.random = true;
+    rig.view.order.setRandom(true);
     rig.playback.StartPlaying(false);
     rig.playback.onDoubleClick();
     QVERIFY(rig.player.loaded().isEmpty());
@@ -282,8 +283,8 @@ void TestPlayback::failuresMoveOnThenStop()
     for (int i : unplayable)
         bad.insert(rig.list.Path(i));
     rig.player.setUnplayable(bad);
-    rig.view.repeat = repeat;
-    rig.view.random = random;
+    rig.view.order.setRepeat(repeat);
+    rig.view.order.setRandom(random);
     rig.playback.setRandomSource(cycle({0.1, 0.3, 0.6, 0.8}));
 
     rig.playback.StartPlaying(false);
@@ -306,8 +307,8 @@ void TestPlayback::aFileThatPlaysResetsTheFailureCount()
 {
     Rig rig(2);
     rig.player.setUnplayable({rig.list.Path(0)});
-    rig.view.repeat = true;
-    rig.view.random = true;
+    rig.view.order.setRepeat(true);
+    rig.view.order.setRandom(true);
     rig.playback.setRandomSource(cycle({0.0, 0.6}));
     rig.playback.StartPlaying(false);
     for (int i = 0; i < 8; ++i)

@@ -57,8 +57,8 @@ struct Rig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
-    PlayerCommands commands{list, playback, player, view};
+    Playback playback{list, player, view, view.order};
+    PlayerCommands commands{list, playback, player};
 };
 
 using Mark = QList<int>;
@@ -107,7 +107,7 @@ void TestPlayerCommands::playStartsTheListOrResumes()
 
     Rig rig(4);
     rig.list.select(1);
-    rig.view.random = random;
+    rig.view.order.setRandom(random);
     rig.playback.setRandomSource(cycle({0.8}));
     if (paused) {
         rig.playback.StartPlaying(true);
@@ -171,8 +171,8 @@ void TestPlayerCommands::playPauseStartsTheListWhenNothingIsLoaded()
 void TestPlayerCommands::stopIsTheStopCommand()
 {
     Rig rig(3);
-    rig.view.random = true;
-    rig.playback.setRandomSource(cycle({0.1, 0.5}));
+    rig.view.order.setRandom(true);
+    rig.playback.setRandomSource(cycle({0.1, 0.4}));
     rig.commands.Play();
     rig.player.finish();
     QCOMPARE(marksOf(rig.list), QList<bool>({true, true, false}));
@@ -233,8 +233,8 @@ void TestPlayerCommands::nextIsTheEndOfFileStep()
         rig->playFrom(selected);
         for (int i : markedBefore)
             rig->list.setRandomDone(i, true);
-        rig->view.repeat = repeat;
-        rig->view.random = random;
+        rig->view.order.setRepeat(repeat);
+        rig->view.order.setRandom(random);
         rig->playback.setRandomSource(cycle({0.1, 0.3, 0.5, 0.7}));
     }
     rigs[0]->commands.Next();
@@ -256,7 +256,7 @@ void TestPlayerCommands::nextIsTheEndOfFileStep()
 void TestPlayerCommands::nextWithNothingLoadedDoesNothing()
 {
     Rig rig(3);
-    rig.view.repeat = true;
+    rig.view.order.setRepeat(true);
     QVERIFY(!rig.commands.status().canGoNext);
     rig.commands.Next();
     QVERIFY(rig.player.loaded().isEmpty());
@@ -291,7 +291,7 @@ void TestPlayerCommands::previousPlaysTheEntryBeforeTheSelected()
         rig.playFrom(selected);
     else
         rig.list.select(selected);
-    rig.view.random = random;
+    rig.view.order.setRandom(random);
     const int checks = rig.view.checks;
 
     rig.commands.Previous();
@@ -346,8 +346,8 @@ void TestPlayerCommands::status()
         rig.commands.Pause();
     if (setUp == QLatin1String("end"))
         rig.player.finish();
-    rig.view.repeat = repeat;
-    rig.view.random = random;
+    rig.view.order.setRepeat(repeat);
+    rig.view.order.setRandom(random);
 
     const PlayerStatus s = rig.commands.status();
     QTEST(s.playing, "playing");
@@ -412,7 +412,8 @@ void TestPlayerCommands::changedFollowsTheListTheSequencingAndTheCommands()
     QVERIFY(emits([&] { rig.player.report(PlayState::Playing); }));
     QVERIFY(emits([&] { rig.player.finish(); }));
     QVERIFY(emits([&] { rig.playback.StopPlaying(); }));
-    QVERIFY(emits([&] { rig.commands.notifyChanged(); }));
+    QVERIFY(emits([&] { rig.view.order.setRandom(true); }));
+    QVERIFY(emits([&] { rig.view.order.setRepeat(true); }));
     QVERIFY(emits([&] { rig.commands.Stop(); }));
     QVERIFY(emits([&] { rig.list.clear(); }));
 }

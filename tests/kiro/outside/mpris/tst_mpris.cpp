@@ -138,12 +138,11 @@ struct Rig {
         playback.setRandomSource(cycle({0.1, 0.3, 0.5, 0.7, 0.9}));
         service = std::make_unique<MprisService>(commands, windows, connection);
     }
-    // Presses or releases the toggles as the toolbar does, telling the commands.
+    // Presses or releases the toggles as the toolbar does.
     void setToggles(bool repeat, bool random)
     {
-        view.repeat = repeat;
-        view.random = random;
-        commands.notifyChanged();
+        view.order.setRepeat(repeat);
+        view.order.setRandom(random);
     }
     QList<bool> marks() const
     {
@@ -156,8 +155,8 @@ struct Rig {
     PlayList list;
     FakeMediaPlayer player;
     RecordingPlaybackView view;
-    Playback playback{list, player, view};
-    PlayerCommands commands{list, playback, player, view};
+    Playback playback{list, player, view, view.order};
+    PlayerCommands commands{list, playback, player};
     TestWindows windows;
     std::unique_ptr<MprisService> service;
 };

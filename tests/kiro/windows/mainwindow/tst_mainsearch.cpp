@@ -60,6 +60,8 @@ private Q_SLOTS:
     void refresh();
     void searchDisablesTheWindowAndShowsProgress();
     void closeDuringASearchWaitsForItsEnd();
+    void closeOrEscEndsASearchFile_data();
+    void closeOrEscEndsASearchFile();
     void startupFile_data();
     void startupFile();
     void searchMessagesAreTheWindowsBoxes();
@@ -255,6 +257,63 @@ void TestMainSearch::closeDuringASearchWaitsForItsEnd()
     QTest::qWait(50);
     QVERIFY(w.isVisible());
     QCOMPARE(w.playList().count(), 6);
+}
+
+void TestMainSearch::closeOrEscEndsASearchFile_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("close") << true;
+    QTest::newRow("Esc") << false;
+}
+
+// A search file of many searches: the user gives up during the first. That search brings
+// its results in, the rest are skipped, and the window is the user's again at once.
+void TestMainSearch::closeOrEscEndsASearchFile()
+{
+    QFETCH(bool, close);
+    MusicFolder music;
+    const int searches = 3000;
+    QByteArray content = "SearchFile=Yes\r\nSearches=" + QByteArray::number(searches) + "\r\nShow=3\r\n";
+    for (int i = 1; i <= searches; ++i) {
+        content += "Search" + QByteArray::number(i) + '=' + music.root.toUtf8() + "\r\nFilter"
+                   + QByteArray::number(i) + "=*.mp3\r\n";
+    }
+    QTemporaryDir lists;
+    const QString file = writeFile(lists, QStringLiteral("many.kiro"), content);
+    QVERIFY(!file.isEmpty());
+
+    Rig rig;
+    rig.quellin.files = {file};
+    rig.quellin.folders = {music.root};
+    frmMain &w = rig.open({file});
+    QVERIFY(rig.showAndActivate());
+
+    bool asked = false;
+    connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString &title) {
+        if (asked || !title.startsWith(QStringLiteral("Searching ")))
+            return;
+        asked = true;
+        if (close)
+            w.close();
+        else
+            QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    w.processStartupFile();
+    QVERIFY(asked);
+    QCOMPARE(w.playList().count(), music.mp3s().size());
+    QCOMPARE(rig.shownNames().size(), music.mp3s().size());
+    QVERIFY(w.isEnabled());
+    QCOMPARE(rig.pointer.depth, 0);
+    if (close) {
+        QTRY_VERIFY(!w.isVisible());
+    } else {
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 3 (%1)").arg(music.mp3s().first()));
+        // The next search runs as usual.
+        rig.messages.answers = {MessageBoxes::Answer::No};
+        rig.action("mnuRefresh")->trigger();
+        QCOMPARE(w.playList().count(), 2 * music.mp3s().size());
+    }
 }
 
 void TestMainSearch::startupFile_data()
