@@ -33,6 +33,8 @@ public:
     virtual void stop() = 0;
 
     // Length of the loaded file in seconds, 0 when not (yet) known or nothing loaded.
+    // Answers at once: a file that is still opening tells its length later, with
+    // durationChanged(); once known, the length stays until another name is set.
     virtual double duration() const = 0;
 
     // The on/off option that stopping the list switches on. Nothing reads it back.
@@ -48,6 +50,8 @@ public:
 Q_SIGNALS:
     // `previous` and `current` are PlayState values.
     void playStateChanged(int previous, int current);
+    // The loaded file's length has become known or changed; read duration().
+    void durationChanged();
 };
 
 } // namespace kiro

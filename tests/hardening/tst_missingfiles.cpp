@@ -87,7 +87,7 @@ void TestMissingFiles::everyOrderStops()
 
     // Nothing is left running: no report comes later, the status line stays.
     QSignalSpy later(&rig.player, &MediaPlayer::playStateChanged);
-    QTest::qWait(500);
+    QVERIFY(!later.wait(500));
     QCOMPARE(later.count(), 0);
     QCOMPARE(rig.player.statusText(), stopMessage);
     QCOMPARE(rig.view.stopped, 1);

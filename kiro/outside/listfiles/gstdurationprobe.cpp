@@ -123,6 +123,147 @@ QString errorText(GstMessage *message)
                                    : QStringLiteral("The file cannot be played");
 }
 
+DurationProbe::Result length(double seconds)
+{
+    return DurationProbe::Result{true, seconds, 0, {}};
+}
+
+// filesrc reading `localPath` into decodebin3, which stops at kStopCaps and hands each
+// stream to a fake sink of its own. Null, with `missing` naming what, when GStreamer
+// lacks an element.
+GstElementPtr buildPipeline(const QByteArray &localPath, QString &missing)
+{
+    GstElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    GstElement *source = gst_element_factory_make("filesrc", nullptr);
+    GstElement *decoder = gst_element_factory_make("decodebin3", nullptr);
+    if (!pipeline || !source || !decoder) {
+        if (source)
+            gst_object_unref(gst_object_ref_sink(source));
+        if (decoder)
+            gst_object_unref(gst_object_ref_sink(decoder));
+        missing = QStringLiteral("The media layer lacks filesrc or decodebin");
+        return nullptr;
+    }
+    g_object_set(source, "location", localPath.constData(), nullptr);
+    GstCapsPtr stopCaps(gst_caps_from_string(kStopCaps));
+    g_object_set(decoder, "caps", stopCaps.get(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), source, decoder, nullptr);
+    gst_element_link(source, decoder);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), pipeline.get());
+    return pipeline;
+}
+
+// The time left until a fixed moment, in GStreamer's units; 0 once it has passed.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds from)
+        : m_end(g_get_monotonic_time() + gint64(from.count()) * 1000)
+    {
+    }
+    GstClockTime remaining() const
+    {
+        const gint64 left = m_end - g_get_monotonic_time();
+        return left > 0 ? GstClockTime(left) * GST_USECOND : 0;
+    }
+
+private:
+    gint64 m_end;
+};
+
+// Where the wait for a file's length stands: a result once decided.
+struct LengthWait {
+    GstElement *pipeline;
+    const QString &path;
+    // True once the stream is read to its end because it would not tell its length
+    // after preroll (an MP3 without a header).
+    bool running = false;
+    std::optional<DurationProbe::Result> result;
+
+    // No message for a while: the parser may know the length without announcing it (a
+    // sink linked after preroll began may miss its ASYNC_DONE), so ask.
+    void onQuiet()
+    {
+        if (!running) {
+            if (const auto seconds = queryDuration(pipeline))
+                result = length(*seconds);
+        }
+    }
+
+    // Preroll is done or the length changed: the length once the parser tells it; a
+    // stream that does not is set running, as fast as it decodes, without a clock.
+    void onLengthNews(bool prerolled)
+    {
+        // Once the stream is being read to its end, a length announced on the way is
+        // only the parser's estimate from the bit rate so far: wait for the end.
+        if (running)
+            return;
+        if (const auto seconds = queryDuration(pipeline)) {
+            result = length(*seconds);
+        } else if (prerolled) {
+            running = true;
+            gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        }
+    }
+
+    // The end of the stream: a stream read to its end knows exactly how far it went;
+    // otherwise its length, and a stream that ends before any time has passed is empty,
+    // not broken.
+    void onEnd()
+    {
+        if (running) {
+            if (const auto position = queryPosition(pipeline); position && *position > 0) {
+                result = length(*position);
+                return;
+            }
+        }
+        if (const auto seconds = queryDuration(pipeline))
+            result = length(*seconds);
+        else
+            result = length(queryPosition(pipeline).value_or(0.0));
+    }
+
+    // Takes one bus message; an error decides as a failure.
+    void onMessage(GstMessage *message)
+    {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+            result = failure(DurationProbe::MediaFailure, errorText(message), path);
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+            onLengthNews(true);
+            break;
+        case GST_MESSAGE_DURATION_CHANGED:
+            onLengthNews(false);
+            break;
+        case GST_MESSAGE_EOS:
+            onEnd();
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// Follows `pipeline`, already asked to preroll, until its length is known, it fails or
+// `deadline` passes (a failure naming the time limit).
+DurationProbe::Result awaitLength(GstElement *pipeline, GstBus *bus, const Deadline &deadline, const QString &path)
+{
+    LengthWait wait{pipeline, path, false, std::nullopt};
+    const auto types = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS
+                                      | GST_MESSAGE_DURATION_CHANGED);
+    while (!wait.result) {
+        const GstClockTime left = deadline.remaining();
+        if (left == 0)
+            return failure(DurationProbe::MediaFailure, QStringLiteral("Timed out reading the duration"), path);
+        GstMessagePtr message(gst_bus_timed_pop_filtered(bus, std::min(left, kPollInterval), types));
+        if (message)
+            wait.onMessage(message.get());
+        else
+            wait.onQuiet();
+    }
+    return *wait.result;
+}
+
 } // namespace
 
 GstDurationProbe::GstDurationProbe(std::chrono::milliseconds timeout)
@@ -143,23 +284,10 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
         return failure(fileError->number, QString::fromUtf8(fileError->description), path);
     if (!initialiseGStreamer())
         return failure(MediaFailure, QStringLiteral("The media layer could not be started"), path);
-
-    GstElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-    GstElement *source = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decoder = gst_element_factory_make("decodebin3", nullptr);
-    if (!pipeline || !source || !decoder) {
-        if (source)
-            gst_object_unref(gst_object_ref_sink(source));
-        if (decoder)
-            gst_object_unref(gst_object_ref_sink(decoder));
-        return failure(MediaFailure, QStringLiteral("The media layer lacks filesrc or decodebin"), path);
-    }
-    g_object_set(source, "location", localPath.constData(), nullptr);
-    GstCapsPtr stopCaps(gst_caps_from_string(kStopCaps));
-    g_object_set(decoder, "caps", stopCaps.get(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline.get()), source, decoder, nullptr);
-    gst_element_link(source, decoder);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), pipeline.get());
+    QString missing;
+    const GstElementPtr pipeline = buildPipeline(localPath, missing);
+    if (!pipeline)
+        return failure(MediaFailure, missing, path);
 
     // Whatever way this ends, the pipeline is brought down before it is released.
     struct Teardown {
@@ -167,69 +295,14 @@ DurationProbe::Result GstDurationProbe::probe(const QString &path)
         ~Teardown() { gst_element_set_state(pipeline, GST_STATE_NULL); }
     } teardown{pipeline.get()};
 
-    GstBusPtr bus(gst_element_get_bus(pipeline.get()));
-    const gint64 deadline = g_get_monotonic_time() + gint64(m_timeout.count()) * 1000;
-    auto remaining = [deadline]() -> GstClockTime {
-        const gint64 left = deadline - g_get_monotonic_time();
-        return left > 0 ? GstClockTime(left) * GST_USECOND : 0;
-    };
-
+    const GstBusPtr bus(gst_element_get_bus(pipeline.get()));
+    const Deadline deadline(m_timeout);
     if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         GstMessagePtr message(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
         return failure(MediaFailure, message ? errorText(message.get()) : QStringLiteral("The file cannot be played"),
                        path);
     }
-
-    bool running = false;
-    const auto types = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS
-                                      | GST_MESSAGE_DURATION_CHANGED);
-    for (;;) {
-        const GstClockTime wait = remaining();
-        if (wait == 0)
-            break;
-        // The messages alone can race with the parser (a sink linked after preroll began
-        // may miss its ASYNC_DONE), so the duration is also asked for between them.
-        GstMessagePtr message(gst_bus_timed_pop_filtered(bus.get(), std::min(wait, kPollInterval), types));
-        if (!message) {
-            if (!running) {
-                if (const auto seconds = queryDuration(pipeline.get()))
-                    return Result{true, *seconds, 0, {}};
-            }
-            continue;
-        }
-        switch (GST_MESSAGE_TYPE(message.get())) {
-        case GST_MESSAGE_ERROR:
-            return failure(MediaFailure, errorText(message.get()), path);
-        case GST_MESSAGE_ASYNC_DONE:
-        case GST_MESSAGE_DURATION_CHANGED:
-            // Once the stream is being read to its end, a length announced on the way is
-            // only the parser's estimate from the bit rate so far: wait for the end.
-            if (running)
-                break;
-            if (const auto seconds = queryDuration(pipeline.get()))
-                return Result{true, *seconds, 0, {}};
-            // Some streams (an MP3 without a header) learn their length only by being
-            // read; without a clock to follow they are read as fast as they decode.
-            if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ASYNC_DONE) {
-                running = true;
-                gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-            }
-            break;
-        case GST_MESSAGE_EOS:
-            // A stream read to its end knows exactly how far it went.
-            if (running) {
-                if (const auto position = queryPosition(pipeline.get()); position && *position > 0)
-                    return Result{true, *position, 0, {}};
-            }
-            if (const auto seconds = queryDuration(pipeline.get()))
-                return Result{true, *seconds, 0, {}};
-            // A stream that ends before any time has passed is empty, not broken.
-            return Result{true, queryPosition(pipeline.get()).value_or(0.0), 0, {}};
-        default:
-            break;
-        }
-    }
-    return failure(MediaFailure, QStringLiteral("Timed out reading the duration"), path);
+    return awaitLength(pipeline.get(), bus.get(), deadline, path);
 }
 
 } // namespace kiro

@@ -2,11 +2,11 @@
 
 #include "outside/player/busevent.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace kiro {
@@ -14,9 +14,6 @@ namespace kiro {
 namespace {
 
 constexpr qint64 kNanosPerMilli = 1000000;
-// How long awaitDurationMs() keeps asking for the length once the file has settled.
-constexpr qint64 kLengthPollMs = 1000;
-constexpr qint64 kLengthPollStepMs = 10;
 
 void initialiseGStreamer()
 {
@@ -74,7 +71,10 @@ GstPlaybinEngine::~GstPlaybinEngine()
 {
     if (!m_playbin)
         return;
-    gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+    // Going to NULL joins GStreamer's threads, so none of them is left to call the
+    // handler once it is gone.
+    m_worker.post([this] { gst_element_set_state(m_playbin.get(), GST_STATE_NULL); });
+    m_worker.drain();
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
 }
@@ -84,7 +84,7 @@ GstBusSyncReply GstPlaybinEngine::onSyncMessage(GstBus *, GstMessage *message, g
     auto *engine = static_cast<GstPlaybinEngine *>(self);
     const BusEvent event = busEventFromMessage(message, GST_OBJECT(engine->m_playbin.get()));
     if (event.kind != BusEvent::Kind::None)
-        engine->post(engine->m_generation.load(), event);
+        engine->post(engine->m_busGeneration.load(), event);
     // A dropped message is the handler's to release; kept, every file's messages and the
     // elements they name would stay in memory for the life of the player.
     gst_message_unref(message);
@@ -99,9 +99,17 @@ void GstPlaybinEngine::post(quint64 generation, const BusEvent &event)
         this, [this, generation, event] { deliver(generation, event); }, Qt::QueuedConnection);
 }
 
+void GstPlaybinEngine::postFailure(quint64 generation, const QString &reason)
+{
+    BusEvent event;
+    event.kind = BusEvent::Kind::Error;
+    event.text = reason;
+    post(generation, event);
+}
+
 void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
 {
-    if (generation != m_generation.load() || !m_loaded)
+    if (generation != m_generation || !m_loaded)
         return;
     switch (event.kind) {
     case BusEvent::Kind::EndOfStream:
@@ -127,98 +135,102 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
     }
 }
 
-void GstPlaybinEngine::beginRun()
+quint64 GstPlaybinEngine::beginRun()
 {
-    ++m_generation;
     m_runFinished = false;
+    return ++m_generation;
 }
 
-void GstPlaybinEngine::changeState(GstState state)
+void GstPlaybinEngine::queueReset(GstState state, quint64 generation)
 {
-    if (gst_element_set_state(m_playbin.get(), state) != GST_STATE_CHANGE_FAILURE)
-        return;
-    // An element that fails normally posts an ERROR with the reason first; this one
-    // only counts when it did not.
-    BusEvent event;
-    event.kind = BusEvent::Kind::Error;
-    event.text = QStringLiteral("Playback failed");
-    post(m_generation.load(), event);
+    m_worker.post([this, state, generation] {
+        gst_element_set_state(m_playbin.get(), state);
+        m_busGeneration.store(generation);
+    });
+}
+
+void GstPlaybinEngine::queueState(GstState state)
+{
+    const quint64 generation = m_generation;
+    m_worker.post([this, state, generation] {
+        if (gst_element_set_state(m_playbin.get(), state) != GST_STATE_CHANGE_FAILURE)
+            return;
+        // An element that fails normally posts an ERROR with the reason first; this one
+        // only counts when it did not.
+        postFailure(generation, QStringLiteral("Playback failed"));
+    });
+}
+
+void GstPlaybinEngine::queueSeek(qint64 positionMs)
+{
+    m_worker.post([this, positionMs] {
+        gst_element_seek_simple(m_playbin.get(), GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                                std::max<qint64>(positionMs, 0) * kNanosPerMilli);
+    });
 }
 
 void GstPlaybinEngine::load(const QString &path)
 {
-    if (m_playbin) {
-        // Going to NULL joins the streaming threads, so nothing of the old file is
-        // stamped with the new generation.
-        gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
-    }
-    beginRun();
+    const quint64 generation = beginRun();
     m_loaded = true;
     if (!ensurePlaybin()) {
-        BusEvent event;
-        event.kind = BusEvent::Kind::Error;
-        event.text = QStringLiteral("GStreamer's playbin is not available");
-        post(m_generation.load(), event);
+        postFailure(generation, QStringLiteral("GStreamer's playbin is not available"));
         return;
     }
+    queueReset(GST_STATE_NULL, generation);
     GError *rawError = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
     const GErrorPtr error(rawError);
     if (!uri) {
-        BusEvent event;
-        event.kind = BusEvent::Kind::Error;
-        event.text = QStringLiteral("Bad file name");
-        post(m_generation.load(), event);
+        postFailure(generation, QStringLiteral("Bad file name"));
         return;
     }
-    g_object_set(m_playbin.get(), "uri", uri.get(), nullptr);
-    changeState(GST_STATE_PLAYING);
+    m_worker.post([this, uri = std::shared_ptr<gchar>(uri.release(), g_free)] {
+        g_object_set(m_playbin.get(), "uri", uri.get(), nullptr);
+    });
+    queueState(GST_STATE_PLAYING);
 }
 
 void GstPlaybinEngine::unload()
 {
-    if (m_playbin)
-        gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
-    beginRun();
+    const quint64 generation = beginRun();
     m_loaded = false;
+    if (m_playbin)
+        queueReset(GST_STATE_NULL, generation);
 }
 
 void GstPlaybinEngine::play()
 {
     if (m_playbin && m_loaded)
-        changeState(GST_STATE_PLAYING);
+        queueState(GST_STATE_PLAYING);
 }
 
 void GstPlaybinEngine::pause()
 {
     if (m_playbin && m_loaded)
-        changeState(GST_STATE_PAUSED);
+        queueState(GST_STATE_PAUSED);
 }
 
 void GstPlaybinEngine::stop()
 {
     if (!m_playbin || !m_loaded)
         return;
-    changeState(GST_STATE_PAUSED);
-    gst_element_seek_simple(m_playbin.get(), GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    queueState(GST_STATE_PAUSED);
+    queueSeek(0);
 }
 
 void GstPlaybinEngine::halt()
 {
     if (!m_playbin || !m_loaded)
         return;
-    gst_element_set_state(m_playbin.get(), GST_STATE_READY);
-    beginRun();
+    queueReset(GST_STATE_READY, beginRun());
 }
 
 void GstPlaybinEngine::seek(qint64 positionMs)
 {
-    if (!m_playbin || !m_loaded)
-        return;
-    gst_element_seek_simple(m_playbin.get(), GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                            std::max<qint64>(positionMs, 0) * kNanosPerMilli);
+    if (m_playbin && m_loaded)
+        queueSeek(positionMs);
 }
 
 qint64 GstPlaybinEngine::positionMs() const
@@ -239,32 +251,12 @@ qint64 GstPlaybinEngine::durationMs() const
     return duration / kNanosPerMilli;
 }
 
-qint64 GstPlaybinEngine::awaitDurationMs(int timeoutMs)
-{
-    if (!m_playbin || !m_loaded || m_runFinished)
-        return -1;
-    qint64 duration = durationMs();
-    if (duration >= 0)
-        return duration;
-    QElapsedTimer clock;
-    clock.start();
-    const GstStateChangeReturn settled = gst_element_get_state(
-        m_playbin.get(), nullptr, nullptr, GstClockTime(std::max(timeoutMs, 0)) * GST_MSECOND);
-    if (settled == GST_STATE_CHANGE_FAILURE)
-        return -1;
-    // A parser may answer the length a few frames after the pipeline has settled (an
-    // MP3 without a header estimates it from the bit rate), so ask again for a while.
-    const qint64 pollUntil = std::min<qint64>(timeoutMs, clock.elapsed() + kLengthPollMs);
-    while ((duration = durationMs()) < 0 && clock.elapsed() < pollUntil)
-        g_usleep(kLengthPollStepMs * 1000);
-    return duration;
-}
-
 void GstPlaybinEngine::setVolume(double volume)
 {
     m_volume = std::clamp(volume, 0.0, 1.0);
-    if (m_playbin)
-        g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
+    if (m_playbin) {
+        m_worker.post([this, value = m_volume] { g_object_set(m_playbin.get(), "volume", value, nullptr); });
+    }
 }
 
 double GstPlaybinEngine::volume() const

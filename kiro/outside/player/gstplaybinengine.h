@@ -2,6 +2,7 @@
 
 #include "outside/player/gstptr.h"
 #include "outside/player/playbackengine.h"
+#include "outside/player/serialworker.h"
 
 #include <atomic>
 
@@ -21,11 +22,16 @@ struct PlaybinOptions {
 // by the first load(), not by the constructor, so that creating the player costs the
 // program's start nothing; it then takes AIFF files away from aiffparse, which hangs on
 // some of them.
+//
+// Every state change, seek and volume change runs on a worker thread of the engine's
+// own, in the order of the calls, because any of them can wait on a file being opened or
+// on the streaming threads; the GUI thread only asks for position and length.
 class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
     explicit GstPlaybinEngine(PlaybinOptions options = PlaybinOptions(), QObject *parent = nullptr);
-    // Stops playback and waits for GStreamer's threads to finish.
+    // Runs what is still queued, stops playback and waits for GStreamer's threads to
+    // finish.
     ~GstPlaybinEngine() override;
 
     void load(const QString &path) override;
@@ -37,16 +43,18 @@ public:
     void seek(qint64 positionMs) override;
     qint64 positionMs() const override;
     qint64 durationMs() const override;
-    qint64 awaitDurationMs(int timeoutMs) override;
     void setVolume(double volume) override;
     double volume() const override;
 
 private:
     static GstBusSyncReply onSyncMessage(GstBus *bus, GstMessage *message, gpointer self);
     void post(quint64 generation, const BusEvent &event);
+    void postFailure(quint64 generation, const QString &reason);
     void deliver(quint64 generation, const BusEvent &event);
-    void beginRun();
-    void changeState(GstState state);
+    quint64 beginRun();
+    void queueReset(GstState state, quint64 generation);
+    void queueState(GstState state);
+    void queueSeek(qint64 positionMs);
     bool ensurePlaybin();
 
     PlaybinOptions m_options;
@@ -55,8 +63,14 @@ private:
     double m_volume = 1.0;
     bool m_loaded = false;
     bool m_runFinished = false;
-    // Read by GStreamer's threads to stamp the events they post; written on the GUI thread.
-    std::atomic<quint64> m_generation{0};
+    // The run whose events the GUI thread accepts; GUI thread only.
+    quint64 m_generation = 0;
+    // The run the pipeline is in, stamped on the events GStreamer's threads post. The
+    // worker moves it on only once the pipeline has dropped to NULL or READY, which joins
+    // the streaming threads, so no event of an earlier run carries a later number.
+    std::atomic<quint64> m_busGeneration{0};
+    // Last member: destroyed first, so queued jobs still find the pipeline.
+    SerialWorker m_worker;
 };
 
 } // namespace kiro

@@ -9,9 +9,11 @@ namespace kiro {
 enum class EngineState { Null, Ready, Paused, Playing };
 
 // The media engine under the player control: one file at a time. Every call is made
-// on the GUI thread; every signal is emitted there, from the event loop, never from
-// inside a call. Signals belong to the file loaded last: those of a replaced or
-// unloaded file are never emitted.
+// on the GUI thread and returns without waiting for the media layer: work that may
+// block (opening a file, changing the pipeline's state, seeking) runs elsewhere, in the
+// order of the calls. Every signal is emitted on the GUI thread, from the event loop,
+// never from inside a call. Signals belong to the file loaded last: those of a replaced
+// or unloaded file are never emitted.
 class PlaybackEngine : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +42,6 @@ public:
     // Milliseconds played / total length; -1 while unknown or nothing is loaded.
     virtual qint64 positionMs() const = 0;
     virtual qint64 durationMs() const = 0;
-    // Like durationMs(), but first waits up to `timeoutMs` for a file that is still
-    // opening to become ready. Returns -1 at once when nothing is loaded or the file
-    // has failed. Blocks the caller; meant for callers that need the length right away.
-    virtual qint64 awaitDurationMs(int timeoutMs) = 0;
 
     // Output volume, 0.0 (silent) to 1.0 (full); values outside are clamped.
     virtual void setVolume(double volume) = 0;

@@ -10,22 +10,35 @@ namespace {
 
 // Often enough for the seconds display, rarely enough to cost nothing.
 constexpr int kTickMs = 250;
-// How long duration() may block for a file that is still opening.
-constexpr int kDurationWaitMs = 5000;
-
 QString shownName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? path : name;
 }
 
+// Why the file at `path` must not reach the engine; "" for a regular file or a link to
+// one. Opening a pipe waits for a writer, and a device may never end.
+QString refusal(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("File not found");
+    if (info.isDir())
+        return QStringLiteral("The file cannot be read");
+    if (!info.isFile())
+        return QStringLiteral("Not a regular file");
+    return QString();
+}
+
 } // namespace
 
-WMP::WMP(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
+WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject *parent)
     : MediaPlayer(parent)
     , m_engine(std::move(engine))
     , m_panel(new PlayerPanel)
+    , m_watch(limits, [this] { return m_engine->positionMs(); })
 {
+    connect(&m_watch, &StallWatch::stalled, this, &WMP::onFailed);
     m_ticker.setInterval(kTickMs);
     connect(&m_ticker, &QTimer::timeout, this, &WMP::refreshTimes);
 
@@ -49,6 +62,7 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, QObject *parent)
 WMP::~WMP()
 {
     m_ticker.stop();
+    m_watch.rest();
     // The engine goes first, so that no signal of it reaches a half-destroyed player.
     m_engine.reset();
     delete m_panel.data();
@@ -62,15 +76,18 @@ QWidget *WMP::widget() const
 void WMP::setFileName(const QString &path)
 {
     m_fileName = path;
+    ++m_nameSerial;
     m_finished = false;
     m_held = false;
     m_durationMs = -1;
     m_ticker.stop();
+    m_watch.rest();
     if (path.isEmpty()) {
         m_engine->unload();
+        m_handedOver = false;
         m_state = PlayState::Stopped;
     } else {
-        m_engine->load(path);
+        handOver();
         // Silent: the file reports Playing once it runs, and the commands follow then.
         m_state = PlayState::Loading;
     }
@@ -84,8 +101,16 @@ void WMP::play()
 {
     if (m_fileName.isEmpty())
         return;
+    const bool again = m_finished;
     m_finished = false;
     m_held = false;
+    if (again && !m_handedOver) {
+        handOver();
+        return;
+    }
+    // A finished file starts again from its beginning, and must start in time again.
+    if (again)
+        m_watch.expectStart();
     m_engine->play();
 }
 
@@ -94,6 +119,7 @@ void WMP::pause()
     if (m_fileName.isEmpty() || m_finished)
         return;
     m_held = false;
+    m_watch.rest();
     m_engine->pause();
 }
 
@@ -102,6 +128,7 @@ void WMP::stop()
     if (m_fileName.isEmpty() || m_finished)
         return;
     m_held = true;
+    m_watch.rest();
     m_engine->stop();
     m_ticker.stop();
     if (m_panel)
@@ -112,10 +139,7 @@ double WMP::duration() const
 {
     if (m_fileName.isEmpty())
         return 0.0;
-    qint64 ms = m_durationMs;
-    if (ms <= 0 && !m_finished)
-        ms = m_engine->awaitDurationMs(kDurationWaitMs);
-    return ms > 0 ? ms / 1000.0 : 0.0;
+    return m_durationMs > 0 ? m_durationMs / 1000.0 : 0.0;
 }
 
 void WMP::setToolTipText(const QString &text)
@@ -145,10 +169,13 @@ double WMP::position() const
 void WMP::onEngineState(EngineState state)
 {
     if (state == EngineState::Playing) {
+        rememberDuration();
+        m_watch.watchPlaying();
         m_ticker.start();
         showStatus(tr("Playing %1").arg(shownName(m_fileName)));
         report(PlayState::Playing);
     } else if (state == EngineState::Paused) {
+        m_watch.rest();
         m_ticker.stop();
         refreshTimes();
         showStatus((m_held ? tr("Stopped %1") : tr("Paused %1")).arg(shownName(m_fileName)));
@@ -158,6 +185,7 @@ void WMP::onEngineState(EngineState state)
 
 void WMP::onEndOfStream()
 {
+    m_watch.rest();
     m_ticker.stop();
     refreshTimes();
     if (m_panel)
@@ -171,6 +199,7 @@ void WMP::onEndOfStream()
 
 void WMP::onFailed(const QString &reason)
 {
+    m_watch.rest();
     m_ticker.stop();
     m_engine->halt();
     m_finished = true;
@@ -180,6 +209,32 @@ void WMP::onFailed(const QString &reason)
     if (m_panel)
         m_panel->setTimes(-1, -1);
     report(PlayState::Stopped);
+}
+
+void WMP::handOver()
+{
+    const QString refused = refusal(m_fileName);
+    m_handedOver = refused.isEmpty();
+    if (m_handedOver) {
+        m_engine->load(m_fileName);
+        m_watch.expectStart();
+    } else {
+        m_engine->unload();
+        failSoon(refused);
+    }
+}
+
+void WMP::failSoon(const QString &reason)
+{
+    // From the event loop, as a failure of the engine would come: setting a name never
+    // reports by itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = m_nameSerial, reason] {
+            if (serial == m_nameSerial && !m_finished)
+                onFailed(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void WMP::report(PlayState state)
@@ -206,8 +261,10 @@ qint64 WMP::rememberDuration()
 {
     if (!m_finished) {
         const qint64 ms = m_engine->durationMs();
-        if (ms > 0)
+        if (ms > 0 && ms != m_durationMs) {
             m_durationMs = ms;
+            Q_EMIT durationChanged();
+        }
     }
     return m_durationMs;
 }

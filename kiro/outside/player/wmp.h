@@ -2,6 +2,7 @@
 
 #include "interfaces/mediaplayer.h"
 #include "outside/player/playbackengine.h"
+#include "outside/player/stallwatch.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,11 +23,17 @@ class PlayerPanel;
 // Reports: Playing and Paused whenever the file settles in them, also after a new file
 // was set (so the commands follow); Stopped only when a file has played to its end or
 // could not be played. Setting a name, "" and stop() report nothing by themselves.
+//
+// Only regular files (links followed) reach the engine: a pipe or a device could keep
+// the media layer waiting for ever, so anything else fails at once with its reason. A
+// file that does not start, or stops moving while it plays, within PlaybackLimits fails
+// the same way as one the engine cannot play.
 class WMP final : public MediaPlayer {
     Q_OBJECT
 public:
     // Takes over `engine`, which must not be null.
-    explicit WMP(std::unique_ptr<PlaybackEngine> engine, QObject *parent = nullptr);
+    explicit WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits = PlaybackLimits(),
+                 QObject *parent = nullptr);
     ~WMP() override;
 
     // The player area; null only after the window holding it has deleted it.
@@ -37,9 +44,9 @@ public:
     void play() override;
     void pause() override;
     void stop() override;
-    // Waits (up to a few seconds) for a file that is still opening, so that the length
-    // is known right after setFileName(); 0 when nothing is loaded, the file failed or
-    // its length cannot be told.
+    // The length learnt so far: from when the file settles, or as soon as the media layer
+    // tells it (durationChanged()); 0 while unknown, when nothing is loaded, the file
+    // failed or its length cannot be told. Never waits.
     double duration() const override;
     // Remembered only: the option has no effect on this player.
     void setStopOption(bool on) override { m_stopOption = on; }
@@ -58,6 +65,8 @@ private:
     void onEngineState(EngineState state);
     void onEndOfStream();
     void onFailed(const QString &reason);
+    void handOver();
+    void failSoon(const QString &reason);
     void report(PlayState state);
     void refreshTimes();
     qint64 rememberDuration();
@@ -65,11 +74,17 @@ private:
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<PlayerPanel> m_panel;
     QTimer m_ticker;
+    StallWatch m_watch;
     QString m_fileName;
     QString m_status;
+    // Counts the names set, so that a failure found while setting one is dropped when
+    // another name follows before it is reported.
+    quint64 m_nameSerial = 0;
     PlayState m_state = PlayState::Stopped;
     // True from the end or failure of the file until play() or a new file runs it again.
     bool m_finished = false;
+    // True when the engine holds the named file; false for one refused as no regular file.
+    bool m_handedOver = false;
     // True while stop() holds the file at its start.
     bool m_held = false;
     // The length last learnt of the loaded file, kept after its end; -1 unknown.

@@ -11,7 +11,9 @@ namespace kiro::test {
 
 // A scripted MediaPlayer. Like the real control it never reports a state change for
 // setFileName or stop(); the test decides when a file ends (finish) or fails (fail), or
-// lets end() choose by the paths marked unplayable. Every call is recorded.
+// lets end() choose by the paths marked unplayable. Every call is recorded. Unlike the
+// real control a new file plays at once, without a Loading state or a Playing report;
+// tst_mediaplayercontract holds both to what the play list relies on.
 class FakeMediaPlayer : public MediaPlayer {
 public:
     using MediaPlayer::MediaPlayer;
@@ -71,7 +73,13 @@ public:
             finish();
     }
     void setUnplayable(const QSet<QString> &paths) { m_unplayable = paths; }
-    void setDuration(const QString &path, double seconds) { m_durations.insert(path, seconds); }
+    // The length duration() tells for `path`; told at once (durationChanged) when loaded.
+    void setDuration(const QString &path, double seconds)
+    {
+        m_durations.insert(path, seconds);
+        if (path == m_fileName)
+            Q_EMIT durationChanged();
+    }
     // Reports an arbitrary state, e.g. Loading then Playing after setFileName.
     void report(PlayState next)
     {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,6 +31,8 @@ constexpr int kPlaying = int(PlayState::Playing);
 constexpr int kLoading = int(PlayState::Loading);
 // Generous: the files last well under a second, but CI machines can be slow.
 constexpr int kWaitMs = 10000;
+// How long a report that must not come is waited for.
+constexpr int kQuietMs = 300;
 // A second of silence: long enough to be stopped and paused in.
 constexpr quint32 kLongWavSamples = silentWavSamples(1.0);
 
@@ -81,8 +84,8 @@ private Q_SLOTS:
     void playsFilesInSequenceAndMovesOnAfterFailure();
     void failureShowsReasonAndReportsStopped_data();
     void failureShowsReasonAndReportsStopped();
-    void durationIsKnownRightAfterSettingTheName_data();
-    void durationIsKnownRightAfterSettingTheName();
+    void durationIsToldOnceKnownWithoutWaiting_data();
+    void durationIsToldOnceKnownWithoutWaiting();
     void unloadingReportsNothing();
     void replacingAPlayingFileReportsOnlyTheNewEnd();
     void stopHoldsAtStartAndPlayResumes();
@@ -123,7 +126,7 @@ void TestWMP::playsFilesInSequenceAndMovesOnAfterFailure()
     player->setFileName(files.first());
     QCOMPARE(spy.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), kWaitMs);
-    QTest::qWait(300);
+    QVERIFY(!spy.wait(kQuietMs));
 
     QCOMPARE(ended, files);
     QCOMPARE(failures, (QList<bool>{false, true, false, false}));
@@ -156,6 +159,7 @@ void TestWMP::failureShowsReasonAndReportsStopped_data()
     QTest::newRow("empty file") << m_dir.filePath("empty.wav") << "Not a media file";
     QTest::newRow("broken header") << m_dir.filePath("broken.wav") << "Not a media file";
     QTest::newRow("folder") << m_dir.filePath("folder.mp3") << "The file cannot be read";
+    QTest::newRow("truncated ogg") << fixture("truncated.ogg") << "The file is damaged or in an unsupported format";
 }
 
 void TestWMP::failureShowsReasonAndReportsStopped()
@@ -172,7 +176,7 @@ void TestWMP::failureShowsReasonAndReportsStopped()
     QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
     QVERIFY(player->lastStopWasFailure());
     // One failure often posts several errors; only one Stopped may come of them.
-    QTest::qWait(300);
+    QVERIFY(!spy.wait(kQuietMs));
     QCOMPARE(stops(spy), 1);
     QCOMPARE(player->fileName(), path);
 
@@ -186,7 +190,7 @@ void TestWMP::failureShowsReasonAndReportsStopped()
     QCOMPARE(player->duration(), 0.0);
 }
 
-void TestWMP::durationIsKnownRightAfterSettingTheName_data()
+void TestWMP::durationIsToldOnceKnownWithoutWaiting_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<double>("seconds");
@@ -197,15 +201,39 @@ void TestWMP::durationIsKnownRightAfterSettingTheName_data()
     QTest::newRow("missing") << m_dir.filePath("missing.wav") << 0.0;
 }
 
-void TestWMP::durationIsKnownRightAfterSettingTheName()
+void TestWMP::durationIsToldOnceKnownWithoutWaiting()
 {
     QFETCH(QString, file);
     QFETCH(double, seconds);
 
     auto player = makePlayer();
+    QSignalSpy told(player.get(), &kiro::MediaPlayer::durationChanged);
+    QSignalSpy reports(player.get(), &kiro::MediaPlayer::playStateChanged);
+    double atPlaying = -1;
+    connect(player.get(), &kiro::MediaPlayer::playStateChanged, this, [&](int, int current) {
+        if (current == kPlaying && atPlaying < 0)
+            atPlaying = player->duration();
+    });
+    QElapsedTimer clock;
+    clock.start();
     player->setFileName(file);
-    const double duration = player->duration();
-    QVERIFY2(qAbs(duration - seconds) < 0.05, qPrintable(QString::number(duration)));
+    const double early = player->duration();
+    // The window thread must never wait for the file to open.
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(early <= 0.0 || qAbs(early - seconds) < 0.05);
+
+    if (seconds > 0) {
+        QVERIFY(told.count() > 0 || told.wait(kWaitMs));
+        QVERIFY2(qAbs(player->duration() - seconds) < 0.05, qPrintable(QString::number(player->duration())));
+        // Known by the time Playing is reported, for the callers that ask then.
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), kWaitMs);
+        QCOMPARE(reports.first().at(1).toInt(), kPlaying);
+        QVERIFY2(qAbs(atPlaying - seconds) < 0.05, qPrintable(QString::number(atPlaying)));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(stops(reports), 1, kWaitMs);
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(player->duration(), 0.0);
+    }
 }
 
 void TestWMP::unloadingReportsNothing()
@@ -221,13 +249,13 @@ void TestWMP::unloadingReportsNothing()
     QCOMPARE(player->fileName(), QString());
     QCOMPARE(player->duration(), 0.0);
     // Longer than the rest of the file: its end must not be reported either.
-    QTest::qWait(1300);
+    QVERIFY(!spy.wait(1300));
     QCOMPARE(stops(spy), 0);
     // Play, pause and stop without a file do nothing.
     player->play();
     player->pause();
     player->stop();
-    QTest::qWait(200);
+    QVERIFY(!spy.wait(kQuietMs));
     QCOMPARE(reports(spy), (QList<Report>{{kLoading, kPlaying}}));
 }
 
@@ -248,7 +276,8 @@ void TestWMP::replacingAPlayingFileReportsOnlyTheNewEnd()
     player->setFileName(fixture("short.wav"));
     QCOMPARE(spy.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kWaitMs);
-    QTest::qWait(1000);
+    // Past where the replaced file would have ended.
+    QVERIFY(!spy.wait(1000));
     QCOMPARE(ended, QStringList{fixture("short.wav")});
     QVERIFY(!player->lastStopWasFailure());
 
@@ -256,7 +285,9 @@ void TestWMP::replacingAPlayingFileReportsOnlyTheNewEnd()
     player->setFileName(first);
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPlaying, kWaitMs);
     player.reset();
-    QTest::qWait(100);
+    // Whatever GStreamer still had queued for the player must find it gone quietly.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 void TestWMP::stopHoldsAtStartAndPlayResumes()
@@ -272,7 +303,8 @@ void TestWMP::stopHoldsAtStartAndPlayResumes()
     player->stop();
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPaused, kWaitMs);
     QVERIFY2(player->position() < 0.1, qPrintable(QString::number(player->position())));
-    QTest::qWait(1200);
+    // Held past where the file would have ended.
+    QVERIFY(!spy.wait(1200));
     QCOMPARE(stops(spy), 0);
     QVERIFY(player->position() < 0.1);
     QCOMPARE(player->fileName(), file);
@@ -287,7 +319,7 @@ void TestWMP::stopHoldsAtStartAndPlayResumes()
     pauseButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), kPaused, kWaitMs);
     const double pausedAt = player->position();
-    QTest::qWait(300);
+    QVERIFY(!spy.wait(kQuietMs));
     QVERIFY(qAbs(player->position() - pausedAt) < 0.05);
     QCOMPARE(stops(spy), 0);
 

@@ -1,0 +1,72 @@
+#include "outside/player/stallwatch.h"
+
+#include <algorithm>
+
+namespace kiro {
+
+using std::chrono::milliseconds;
+
+StallWatch::StallWatch(PlaybackLimits limits, std::function<qint64()> positionMs, QObject *parent)
+    : QObject(parent)
+    , m_limits(limits)
+    , m_positionMs(std::move(positionMs))
+{
+    // Fine enough that a bound is noticed within a quarter of itself, coarse enough to
+    // cost nothing while a file plays.
+    const milliseconds step = std::clamp(std::min(limits.start, limits.stall) / 4, milliseconds(5), milliseconds(250));
+    m_timer.setInterval(step);
+    connect(&m_timer, &QTimer::timeout, this, &StallWatch::check);
+}
+
+void StallWatch::expectStart()
+{
+    m_mode = Mode::Starting;
+    m_since.start();
+    m_timer.start();
+}
+
+void StallWatch::watchPlaying()
+{
+    m_mode = Mode::Playing;
+    m_lastPositionMs = m_positionMs();
+    m_since.start();
+    m_timer.start();
+}
+
+void StallWatch::rest()
+{
+    m_mode = Mode::Resting;
+    m_timer.stop();
+}
+
+void StallWatch::check()
+{
+    switch (m_mode) {
+    case Mode::Resting:
+        m_timer.stop();
+        return;
+    case Mode::Starting:
+        if (m_since.elapsed() >= m_limits.start.count())
+            fire(tr("The file did not start playing"));
+        return;
+    case Mode::Playing: {
+        const qint64 position = m_positionMs();
+        if (position != m_lastPositionMs) {
+            m_lastPositionMs = position;
+            m_since.start();
+        } else if (m_since.elapsed() >= m_limits.stall.count()) {
+            fire(tr("Playback stalled"));
+        }
+        return;
+    }
+    }
+}
+
+void StallWatch::fire(const QString &reason)
+{
+    rest();
+    // Last statement: a receiver may hand over the next file from inside the signal.
+    Q_EMIT stalled(reason);
+}
+
+} // namespace kiro
