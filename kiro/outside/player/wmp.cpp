@@ -75,6 +75,10 @@ QWidget *WMP::widget() const
 
 void WMP::setFileName(const QString &path)
 {
+    // Unloading a file that was still running leaves no stale "Playing" behind; after an
+    // end or a failure the line keeps saying what happened to the last file.
+    if (path.isEmpty() && !m_fileName.isEmpty() && !m_finished)
+        showStatus(tr("Stopped"));
     m_fileName = path;
     ++m_nameSerial;
     m_finished = false;
@@ -206,8 +210,10 @@ void WMP::onFailed(const QString &reason)
     m_lastStopWasFailure = true;
     m_durationMs = -1;
     showStatus(tr("Cannot play %1: %2").arg(shownName(m_fileName), reason));
-    if (m_panel)
+    if (m_panel) {
         m_panel->setTimes(-1, -1);
+        m_panel->addSkipped(shownName(m_fileName), reason);
+    }
     report(PlayState::Stopped);
 }
 

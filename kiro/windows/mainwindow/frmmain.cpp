@@ -17,6 +17,8 @@
 #include "windows/appearance/help.h"
 #include "windows/appearance/listlook.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/panelwiring.h"
+#include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
 
@@ -113,11 +115,15 @@ void frmMain::startRemoteControl()
 void frmMain::connectPlayer()
 {
     Playback &playback = m_services->playback;
+    PlayingMarker::attach(LV, m_list, playback, m_player);
     connect(&m_player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     connect(m_actions->mnuPlay, &QAction::triggered, this, [this] { m_services->playback.StartPlaying(false); });
     connect(m_actions->mnuStop, &QAction::triggered, this, [this] { m_services->playback.StopPlaying(); });
     connect(m_actions->tb, &QToolBar::actionTriggered, this,
             [this](QAction *action) { tbButtonClick(m_actions->toolbarIndex(action)); });
+    connectPanelCommands(WMP, m_services->commands, this);
+    keepPanelVolume(WMP, m_settings, this);
+    forgetSkipsOnListEdit(WMP, m_list, this);
 }
 
 void frmMain::connectCompactWindow()

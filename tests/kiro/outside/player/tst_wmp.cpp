@@ -138,6 +138,16 @@ void TestWMP::playsFilesInSequenceAndMovesOnAfterFailure()
     QCOMPARE(player->fileName(), files.last());
     QVERIFY2(qAbs(player->duration() - 0.3) < 0.05, qPrintable(QString::number(player->duration())));
     QVERIFY(!anyMessageBox());
+    // The file that failed stays counted after the later ones played, with its reason.
+    auto *skipped = player->widget()->findChild<QLabel *>(QStringLiteral("skipped"));
+    QVERIFY(skipped);
+    QCOMPARE(skipped->text(), QStringLiteral("1 file skipped"));
+    QVERIFY2(skipped->toolTip().startsWith(QStringLiteral("missing.mp3: ")), qPrintable(skipped->toolTip()));
+    // The end of the list says so, and unloading the finished file keeps that word.
+    const QString finished = player->statusText();
+    QVERIFY2(finished.startsWith(QStringLiteral("Finished ")), qPrintable(finished));
+    player->setFileName(QString());
+    QCOMPARE(player->statusText(), finished);
 }
 
 void TestWMP::failureShowsReasonAndReportsStopped_data()
@@ -248,6 +258,8 @@ void TestWMP::unloadingReportsNothing()
     player->setFileName(QString());
     QCOMPARE(player->fileName(), QString());
     QCOMPARE(player->duration(), 0.0);
+    // Nothing is loaded, so nothing is said to play.
+    QCOMPARE(player->statusText(), QStringLiteral("Stopped"));
     // Longer than the rest of the file: its end must not be reported either.
     QVERIFY(!spy.wait(1300));
     QCOMPARE(stops(spy), 0);
