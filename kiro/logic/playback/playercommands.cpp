@@ -126,6 +126,8 @@ PlayerStatus PlayerCommands::status() const
                   && (m_playback.order().repeat() || m_playback.order().random()
                       || selected < count - 1);
     s.canGoPrevious = m_playback.canGoBack();
+    s.repeat = m_playback.order().repeat();
+    s.random = m_playback.order().random();
     return s;
 }
 

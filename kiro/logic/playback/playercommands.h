@@ -26,6 +26,9 @@ struct PlayerStatus {
     bool canPause = false;
     bool canGoNext = false;
     bool canGoPrevious = false;
+    // The play order's Repeat and Random modes.
+    bool repeat = false;
+    bool random = false;
 
     bool operator==(const PlayerStatus &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "outside/mpris/mprisplayeradaptor.h"
 
+#include "logic/playback/playorder.h"
+
 #include <QCryptographicHash>
 #include <QUrl>
 
@@ -13,6 +15,10 @@ const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
 const QString kCanGoNext = QStringLiteral("CanGoNext");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
+const QString kLoopStatus = QStringLiteral("LoopStatus");
+const QString kShuffle = QStringLiteral("Shuffle");
+const QString kLoopTrack = QStringLiteral("Track");
+const QString kLoopNone = QStringLiteral("None");
 
 } // namespace
 
@@ -68,6 +74,8 @@ QVariantMap MprisPlayerAdaptor::changingProperties(const PlayerStatus &status)
         {kCanPause, status.canPause},
         {kCanGoNext, status.canGoNext},
         {kCanGoPrevious, status.canGoPrevious},
+        {kLoopStatus, status.repeat ? kLoopTrack : kLoopNone},
+        {kShuffle, status.random},
     };
 }
 
@@ -86,6 +94,10 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
         names.append(kCanGoNext);
     if (before.canGoPrevious != now.canGoPrevious)
         names.append(kCanGoPrevious);
+    if (before.repeat != now.repeat)
+        names.append(kLoopStatus);
+    if (before.random != now.random)
+        names.append(kShuffle);
     return names;
 }
 
@@ -117,6 +129,29 @@ bool MprisPlayerAdaptor::canGoNext() const
 bool MprisPlayerAdaptor::canGoPrevious() const
 {
     return m_commands.status().canGoPrevious;
+}
+
+QString MprisPlayerAdaptor::loopStatus() const
+{
+    return m_commands.status().repeat ? kLoopTrack : kLoopNone;
+}
+
+void MprisPlayerAdaptor::setLoopStatus(const QString &status)
+{
+    if (!m_order || (status != kLoopTrack && status != kLoopNone))
+        return;
+    m_order->setRepeat(status == kLoopTrack);
+}
+
+bool MprisPlayerAdaptor::shuffle() const
+{
+    return m_commands.status().random;
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on)
+{
+    if (m_order)
+        m_order->setRandom(on);
 }
 
 void MprisPlayerAdaptor::Play()

@@ -9,9 +9,14 @@
 
 namespace kiro {
 
+class PlayOrder;
+
 // org.mpris.MediaPlayer2.Player: the transport commands and the status of the player.
 // Seeking, rate and volume are not offered: CanSeek is false, Rate, MinimumRate,
-// MaximumRate and Volume read 1.0 and cannot be set, Position reads 0.
+// MaximumRate and Volume read 1.0 and cannot be set, Position reads 0. LoopStatus reads
+// "Track" while Repeat is on (the entry plays again at its end) and "None" otherwise;
+// Shuffle is Random. Both can be set once setOrder() gave the adaptor the play order;
+// any other LoopStatus ("Playlist") is left unset, as the list has no such mode.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -28,12 +33,15 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ rate)
     Q_PROPERTY(double Volume READ volume)
     Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
 public:
     // `commands` must outlive the adaptor; `parent` is the object exported on the bus.
     MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent);
 
     // The D-Bus value of each property that changes with the status, by property name:
-    // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious.
+    // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious, LoopStatus,
+    // Shuffle.
     static QVariantMap changingProperties(const PlayerStatus &status);
     // The names of the properties of changingProperties() whose values differ between
     // the two statuses.
@@ -57,6 +65,13 @@ public:
     double rate() const { return 1.0; }
     double volume() const { return 1.0; }
     qlonglong position() const { return 0; }
+    QString loopStatus() const;
+    void setLoopStatus(const QString &status);
+    bool shuffle() const;
+    void setShuffle(bool on);
+
+    // Lets LoopStatus and Shuffle be set; `order` must outlive the adaptor.
+    void setOrder(PlayOrder *order) { m_order = order; }
 
 public Q_SLOTS:
     void Play();
@@ -76,6 +91,7 @@ Q_SIGNALS:
 
 private:
     PlayerCommands &m_commands;
+    PlayOrder *m_order = nullptr;
 };
 
 } // namespace kiro

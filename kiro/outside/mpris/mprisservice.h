@@ -9,6 +9,7 @@
 namespace kiro {
 
 class MprisPlayerAdaptor;
+class PlayOrder;
 class MprisRootAdaptor;
 class MprisWindow;
 
@@ -32,6 +33,10 @@ public:
                  QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     // Leaves the bus.
     ~MprisService() override;
+
+    // Lets the remote control set Repeat (LoopStatus) and Random (Shuffle) on `order`,
+    // which must outlive this object. Without it both are only shown.
+    void controlOrder(PlayOrder &order);
 
     // True when the object and a bus name are registered.
     bool isRegistered() const { return !m_busName.isEmpty(); }

@@ -110,6 +110,7 @@ void frmMain::runStartup(const MainWindowContext &context)
 void frmMain::startRemoteControl()
 {
     m_services->mpris = std::make_unique<MprisService>(m_services->commands, *this);
+    m_services->mpris->controlOrder(m_services->order);
 }
 
 void frmMain::connectPlayer()

@@ -225,6 +225,7 @@ private Q_SLOTS:
     void stopClearsTheRandomMarks();
     void propertiesChangedOnATrackChange();
     void nothingChangedSendsNothing();
+    void loopStatusAndShuffleAreRepeatAndRandom();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -473,18 +474,22 @@ void TestMpris::propertiesChangedOnATrackChange()
     QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), false);
     rig.setToggles(true, false);
     QTRY_COMPARE(recorder.changes.size(), 3);
-    QCOMPARE(recorder.changes.last().changed.keys(), QStringList{"CanGoNext"});
+    names = recorder.changes.last().changed.keys();
+    names.sort();
+    QCOMPARE(names, QStringList({"CanGoNext", "LoopStatus"}));
     QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), true);
+    QCOMPARE(recorder.changes.last().changed.value("LoopStatus").toString(), QStringLiteral("Track"));
 }
 
 void TestMpris::nothingChangedSendsNothing()
 {
     Rig rig(3);
+    // The toggles are shown (LoopStatus, Shuffle): pressed before the client listens.
+    rig.setToggles(true, true);
     ChangeRecorder recorder;
     Subscription subscription(m_client, recorder);
 
-    // Toggles, a re-sort and Next with nothing loaded change nothing a client sees.
-    rig.setToggles(true, true);
+    // A re-sort and Next with nothing loaded change nothing a client sees.
     rig.list.sort();
     QVERIFY(m_client.player("Next"));
     // One state change afterwards: the signal that arrives is for that change alone.
@@ -493,6 +498,45 @@ void TestMpris::nothingChangedSendsNothing()
     QCOMPARE(recorder.changes.first().changed.keys(), QStringList{"CanGoPrevious"});
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 1);
+}
+
+void TestMpris::loopStatusAndShuffleAreRepeatAndRandom()
+{
+    Rig rig(3);
+    const auto set = [this](const QString &name, const QVariant &value) {
+        return m_client.call(kProperties, QStringLiteral("Set"), {kPlayer, name, QVariant::fromValue(QDBusVariant(value))});
+    };
+    // Shown only, until the service is given the order.
+    QCOMPARE(m_client.get(kPlayer, "LoopStatus").toString(), QStringLiteral("None"));
+    QCOMPARE(m_client.get(kPlayer, "Shuffle").toBool(), false);
+    set(QStringLiteral("Shuffle"), true);
+    QVERIFY(!rig.view.order.random());
+    rig.service->controlOrder(rig.view.order);
+
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+    // The toolbar's toggles reach the client, each as the one property it changes.
+    rig.view.order.setRepeat(true);
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"LoopStatus", "Track"}}));
+    QCOMPARE(m_client.get(kPlayer, "LoopStatus").toString(), QStringLiteral("Track"));
+
+    // The client's settings reach the toggles, and come back as changes.
+    QCOMPARE(set(QStringLiteral("Shuffle"), true).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(rig.view.order.random());
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Shuffle", true}}));
+    set(QStringLiteral("LoopStatus"), QStringLiteral("None"));
+    QVERIFY(!rig.view.order.repeat());
+    QTRY_COMPARE(recorder.changes.size(), 3);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"LoopStatus", "None"}}));
+
+    // No mode repeats the whole list: "Playlist" changes nothing, and nothing is sent.
+    set(QStringLiteral("LoopStatus"), QStringLiteral("Playlist"));
+    set(QStringLiteral("Shuffle"), true);
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 3);
+    QVERIFY(!rig.view.order.repeat() && rig.view.order.random());
 }
 
 void TestMpris::raiseShowsTheShownWindow()
