@@ -47,11 +47,19 @@ public:
     // rather than one that played to its end.
     virtual bool lastStopWasFailure() const = 0;
 
+    // The volume, 0 to 100. setVolumePercent() moves it as the player's own control
+    // does, values outside 0 to 100 brought inside; volumeChanged() follows each change,
+    // whoever made it. A player without a volume control answers 100 and ignores it.
+    virtual int volumePercent() const { return 100; }
+    virtual void setVolumePercent(int percent) { Q_UNUSED(percent); }
+
 Q_SIGNALS:
     // `previous` and `current` are PlayState values.
     void playStateChanged(int previous, int current);
     // The loaded file's length has become known or changed; read duration().
     void durationChanged();
+    // The volume moved to `percent` (0 to 100).
+    void volumeChanged(int percent);
 };
 
 } // namespace kiro

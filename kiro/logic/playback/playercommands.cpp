@@ -18,6 +18,7 @@ PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &
 {
     connect(&m_playback, &Playback::stateChanged, this, &PlayerCommands::changed);
     connect(&m_playback.order(), &PlayOrder::changed, this, &PlayerCommands::changed);
+    connect(&m_player, &MediaPlayer::volumeChanged, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsInserted, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsRemoved, this, &PlayerCommands::changed);
@@ -95,6 +96,11 @@ qint64 PlayerCommands::lengthUs(const QString &path, PlayState state) const
     return m_lengthUs;
 }
 
+void PlayerCommands::setVolume(int percent)
+{
+    m_player.setVolumePercent(percent);
+}
+
 PlayerStatus PlayerCommands::status() const
 {
     PlayerStatus s;
@@ -128,6 +134,7 @@ PlayerStatus PlayerCommands::status() const
     s.canGoPrevious = m_playback.canGoBack();
     s.repeat = m_playback.order().repeat();
     s.random = m_playback.order().random();
+    s.volume = m_player.volumePercent();
     return s;
 }
 

@@ -29,6 +29,8 @@ struct PlayerStatus {
     // The play order's Repeat and Random modes.
     bool repeat = false;
     bool random = false;
+    // The player's volume, 0 to 100.
+    int volume = 100;
 
     bool operator==(const PlayerStatus &) const = default;
 };
@@ -63,6 +65,9 @@ public:
     // random order played before the selected one in this round; otherwise the one above),
     // without a random pick or a mark, then CheckMenus. Does nothing when there is none.
     void Previous();
+
+    // Moves the player's volume, as its own control does (0 to 100).
+    void setVolume(int percent);
 
     // The present status. The length is asked of the player once per loaded file, and
     // only once the player has reported it playing or paused, as the player may wait for

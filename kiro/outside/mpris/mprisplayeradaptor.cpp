@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kiro {
 
 namespace {
@@ -17,6 +20,7 @@ const QString kCanGoNext = QStringLiteral("CanGoNext");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
 const QString kLoopStatus = QStringLiteral("LoopStatus");
 const QString kShuffle = QStringLiteral("Shuffle");
+const QString kVolume = QStringLiteral("Volume");
 const QString kLoopTrack = QStringLiteral("Track");
 const QString kLoopNone = QStringLiteral("None");
 
@@ -76,6 +80,7 @@ QVariantMap MprisPlayerAdaptor::changingProperties(const PlayerStatus &status)
         {kCanGoPrevious, status.canGoPrevious},
         {kLoopStatus, status.repeat ? kLoopTrack : kLoopNone},
         {kShuffle, status.random},
+        {kVolume, status.volume / 100.0},
     };
 }
 
@@ -98,6 +103,8 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
         names.append(kLoopStatus);
     if (before.random != now.random)
         names.append(kShuffle);
+    if (before.volume != now.volume)
+        names.append(kVolume);
     return names;
 }
 
@@ -129,6 +136,16 @@ bool MprisPlayerAdaptor::canGoNext() const
 bool MprisPlayerAdaptor::canGoPrevious() const
 {
     return m_commands.status().canGoPrevious;
+}
+
+double MprisPlayerAdaptor::volume() const
+{
+    return m_commands.status().volume / 100.0;
+}
+
+void MprisPlayerAdaptor::setVolume(double volume)
+{
+    m_commands.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }
 
 QString MprisPlayerAdaptor::loopStatus() const

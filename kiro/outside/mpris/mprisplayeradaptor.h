@@ -12,8 +12,9 @@ namespace kiro {
 class PlayOrder;
 
 // org.mpris.MediaPlayer2.Player: the transport commands and the status of the player.
-// Seeking, rate and volume are not offered: CanSeek is false, Rate, MinimumRate,
-// MaximumRate and Volume read 1.0 and cannot be set, Position reads 0. LoopStatus reads
+// Seeking and rate are not offered: CanSeek is false, Rate, MinimumRate and MaximumRate
+// read 1.0 and cannot be set, Position reads 0. Volume is the player's volume from 0.0
+// to 1.0 in steps of 0.01; a value set outside that range is brought inside. LoopStatus reads
 // "Track" while Repeat is on (the entry plays again at its end) and "None" otherwise;
 // Shuffle is Random. Both can be set once setOrder() gave the adaptor the play order;
 // any other LoopStatus ("Playlist") is left unset, as the list has no such mode.
@@ -31,7 +32,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
@@ -41,7 +42,7 @@ public:
 
     // The D-Bus value of each property that changes with the status, by property name:
     // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious, LoopStatus,
-    // Shuffle.
+    // Shuffle, Volume.
     static QVariantMap changingProperties(const PlayerStatus &status);
     // The names of the properties of changingProperties() whose values differ between
     // the two statuses.
@@ -63,7 +64,8 @@ public:
     bool canControl() const { return true; }
     bool canSeek() const { return false; }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    double volume() const;
+    void setVolume(double volume);
     qlonglong position() const { return 0; }
     QString loopStatus() const;
     void setLoopStatus(const QString &status);

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kiro {
 
 namespace {
@@ -54,8 +56,10 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
         if (!m_fileName.isEmpty() && !m_finished)
             m_engine->seek(positionMs);
     });
-    connect(m_panel, &PlayerPanel::volumeChanged, this,
-            [this](int percent) { m_engine->setVolume(percent / 100.0); });
+    connect(m_panel, &PlayerPanel::volumeChanged, this, [this](int percent) {
+        m_engine->setVolume(percent / 100.0);
+        Q_EMIT volumeChanged(percent);
+    });
     m_panel->setVolumePercent(qRound(m_engine->volume() * 100));
 }
 
@@ -150,6 +154,24 @@ void WMP::setToolTipText(const QString &text)
 {
     if (m_panel)
         m_panel->setToolTip(text);
+}
+
+int WMP::volumePercent() const
+{
+    return m_panel ? m_panel->volumePercent() : qRound(m_engine->volume() * 100);
+}
+
+void WMP::setVolumePercent(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (m_panel) {
+        m_panel->chooseVolume(percent);
+        return;
+    }
+    if (percent == volumePercent())
+        return;
+    m_engine->setVolume(percent / 100.0);
+    Q_EMIT volumeChanged(percent);
 }
 
 void WMP::showStatus(const QString &text)

@@ -56,6 +56,9 @@ public:
     void setToolTipText(const QString &text) override;
     void showStatus(const QString &text) override;
     bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+    // The player area's volume slider; the engine and the slider move together.
+    int volumePercent() const override;
+    void setVolumePercent(int percent) override;
 
     // The reported play state (a PlayState value) and the last status line text.
     int playState() const { return int(m_state); }

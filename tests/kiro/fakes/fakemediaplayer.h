@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kiro::test {
 
 // A scripted MediaPlayer. Like the real control it never reports a state change for
@@ -48,6 +50,15 @@ public:
     void setToolTipText(const QString &text) override { m_toolTip = text; }
     void showStatus(const QString &text) override { m_statuses.append(text); }
     bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+    int volumePercent() const override { return m_volume; }
+    void setVolumePercent(int percent) override
+    {
+        percent = std::clamp(percent, 0, 100);
+        if (percent == m_volume)
+            return;
+        m_volume = percent;
+        Q_EMIT volumeChanged(percent);
+    }
 
     // Scripting
     // The loaded file played to its end: reports Stopped; the file stays loaded.
@@ -111,6 +122,7 @@ private:
     PlayState m_state = PlayState::Stopped;
     bool m_lastStopWasFailure = false;
     bool m_stopOption = false;
+    int m_volume = 100;
     int m_stopOptionCalls = 0;
     int m_playCalls = 0;
     int m_pauseCalls = 0;

@@ -226,6 +226,7 @@ private Q_SLOTS:
     void propertiesChangedOnATrackChange();
     void nothingChangedSendsNothing();
     void loopStatusAndShuffleAreRepeatAndRandom();
+    void volumeIsThePlayersVolume();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -537,6 +538,39 @@ void TestMpris::loopStatusAndShuffleAreRepeatAndRandom()
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 3);
     QVERIFY(!rig.view.order.repeat() && rig.view.order.random());
+}
+
+void TestMpris::volumeIsThePlayersVolume()
+{
+    Rig rig(1);
+    const auto set = [this](double volume) {
+        return m_client.call(kProperties, QStringLiteral("Set"),
+                             {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))});
+    };
+    QCOMPARE(m_client.get(kPlayer, "Volume").toDouble(), 1.0);
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+
+    // The client's setting moves the player, and comes back as the one change.
+    QCOMPARE(set(0.25).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(rig.player.volumePercent(), 25);
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Volume", 0.25}}));
+    // The player's own control reaches the client.
+    rig.player.setVolumePercent(70);
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Volume", 0.7}}));
+    QCOMPARE(m_client.get(kPlayer, "Volume").toDouble(), 0.7);
+
+    // Outside the range is brought inside; the same value again sends nothing.
+    set(3.0);
+    QCOMPARE(rig.player.volumePercent(), 100);
+    set(-1.0);
+    QCOMPARE(rig.player.volumePercent(), 0);
+    QTRY_COMPARE(recorder.changes.size(), 4);
+    set(0.0);
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 4);
 }
 
 void TestMpris::raiseShowsTheShownWindow()

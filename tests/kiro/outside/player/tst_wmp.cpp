@@ -93,6 +93,7 @@ private Q_SLOTS:
     void awkwardPathsPlay();
     void widgetFollowsTheLoadedFile();
     void outlivesItsWidget();
+    void volumeIsTheSlider();
 
 private:
     QTemporaryDir m_dir;
@@ -410,6 +411,28 @@ void TestWMP::outlivesItsWidget()
     player->setFileName(fixture("short.wav"));
     QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
     QVERIFY(!player->lastStopWasFailure());
+}
+
+void TestWMP::volumeIsTheSlider()
+{
+    auto player = makePlayer();
+    auto *slider = player->widget()->findChild<QSlider *>(QStringLiteral("volume"));
+    QVERIFY(slider);
+    QSignalSpy changes(player.get(), &kiro::MediaPlayer::volumeChanged);
+
+    // Set from outside: the slider moves with it.
+    player->setVolumePercent(40);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(player->volumePercent(), 40);
+    // Moved by the user: the player tells it.
+    slider->setValue(65);
+    QCOMPARE(player->volumePercent(), 65);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last().at(0).toInt(), 65);
+    player->setVolumePercent(65);
+    player->setVolumePercent(250);
+    QCOMPARE(slider->value(), 100);
+    QCOMPARE(changes.count(), 3);
 }
 
 QTEST_MAIN(TestWMP)
