@@ -53,6 +53,14 @@ public:
     virtual int volumePercent() const { return 100; }
     virtual void setVolumePercent(int percent) { Q_UNUSED(percent); }
 
+    // Milliseconds played of the loaded file; 0 when nothing is loaded or not yet known.
+    virtual qint64 positionMs() const { return 0; }
+    // True while the loaded file runs (playing or paused) and its length is known, so a
+    // seek can land. A player that cannot seek answers false.
+    virtual bool canSeek() const { return false; }
+    // Moves the loaded file to `positionMs` and emits seeked(); ignored unless canSeek().
+    virtual void seekTo(qint64 positionMs) { Q_UNUSED(positionMs); }
+
 Q_SIGNALS:
     // `previous` and `current` are PlayState values.
     void playStateChanged(int previous, int current);
@@ -60,6 +68,8 @@ Q_SIGNALS:
     void durationChanged();
     // The volume moved to `percent` (0 to 100).
     void volumeChanged(int percent);
+    // The loaded file was moved to `positionMs`, by seekTo() or by the player's own bar.
+    void seeked(qint64 positionMs);
 };
 
 } // namespace kiro

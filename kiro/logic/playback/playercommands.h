@@ -31,6 +31,8 @@ struct PlayerStatus {
     bool random = false;
     // The player's volume, 0 to 100.
     int volume = 100;
+    // Whether the loaded file can be moved now (MediaPlayer::canSeek).
+    bool canSeek = false;
 
     bool operator==(const PlayerStatus &) const = default;
 };
@@ -69,6 +71,15 @@ public:
     // Moves the player's volume, as its own control does (0 to 100).
     void setVolume(int percent);
 
+    // Microseconds played of the loaded file; 0 when nothing is loaded.
+    qint64 positionUs() const;
+    // Moves the loaded file by `offsetUs` from where it is: before the start lands on the
+    // start, past the end is Next. Nothing when it cannot seek.
+    void seekBy(qint64 offsetUs);
+    // Moves the loaded file to `positionUs` when `path` is the loaded file and the
+    // position lies within it; otherwise nothing.
+    void seekTo(const QString &path, qint64 positionUs);
+
     // The present status. The length is asked of the player once per loaded file, and
     // only once the player has reported it playing or paused, as the player may wait for
     // a file that is still opening.
@@ -80,6 +91,8 @@ Q_SIGNALS:
     // one operation, so receivers should compare status() once control is back in the
     // event loop.
     void changed();
+    // The loaded file was moved to `positionUs`.
+    void seeked(qint64 positionUs);
 
 private:
     bool loaded() const;

@@ -21,6 +21,7 @@ const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
 const QString kLoopStatus = QStringLiteral("LoopStatus");
 const QString kShuffle = QStringLiteral("Shuffle");
 const QString kVolume = QStringLiteral("Volume");
+const QString kCanSeek = QStringLiteral("CanSeek");
 const QString kLoopTrack = QStringLiteral("Track");
 const QString kLoopNone = QStringLiteral("None");
 
@@ -30,6 +31,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent
     : QDBusAbstractAdaptor(parent)
     , m_commands(commands)
 {
+    connect(&m_commands, &PlayerCommands::seeked, this, &MprisPlayerAdaptor::Seeked);
 }
 
 QString MprisPlayerAdaptor::playbackStatusText(PlayerStatus::Playing playing)
@@ -81,6 +83,7 @@ QVariantMap MprisPlayerAdaptor::changingProperties(const PlayerStatus &status)
         {kLoopStatus, status.repeat ? kLoopTrack : kLoopNone},
         {kShuffle, status.random},
         {kVolume, status.volume / 100.0},
+        {kCanSeek, status.canSeek},
     };
 }
 
@@ -105,6 +108,8 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
         names.append(kShuffle);
     if (before.volume != now.volume)
         names.append(kVolume);
+    if (before.canSeek != now.canSeek)
+        names.append(kCanSeek);
     return names;
 }
 
@@ -201,9 +206,28 @@ void MprisPlayerAdaptor::Previous()
     m_commands.Previous();
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong /*offset*/) {}
+bool MprisPlayerAdaptor::canSeek() const
+{
+    return m_commands.status().canSeek;
+}
 
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath & /*trackId*/, qlonglong /*position*/) {}
+qlonglong MprisPlayerAdaptor::position() const
+{
+    return m_commands.positionUs();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong offset)
+{
+    m_commands.seekBy(offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
+{
+    const QString path = m_commands.status().path;
+    if (path.isEmpty() || trackId != MprisPlayerAdaptor::trackId(path))
+        return;
+    m_commands.seekTo(path, position);
+}
 
 void MprisPlayerAdaptor::OpenUri(const QString & /*uri*/) {}
 

@@ -12,8 +12,10 @@ namespace kiro {
 class PlayOrder;
 
 // org.mpris.MediaPlayer2.Player: the transport commands and the status of the player.
-// Seeking and rate are not offered: CanSeek is false, Rate, MinimumRate and MaximumRate
-// read 1.0 and cannot be set, Position reads 0. Volume is the player's volume from 0.0
+// The rate is not offered: Rate, MinimumRate and MaximumRate read 1.0 and cannot be set.
+// Position is the loaded file's; CanSeek is true while it runs with a known length, and
+// then Seek and SetPosition move it (SetPosition only for the current track id); Seeked
+// follows every move, the player area's own included. Volume is the player's volume from 0.0
 // to 1.0 in steps of 0.01; a value set outside that range is brought inside. LoopStatus reads
 // "Track" while Repeat is on (the entry plays again at its end) and "None" otherwise;
 // Shuffle is Random. Both can be set once setOrder() gave the adaptor the play order;
@@ -42,7 +44,7 @@ public:
 
     // The D-Bus value of each property that changes with the status, by property name:
     // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious, LoopStatus,
-    // Shuffle, Volume.
+    // Shuffle, Volume, CanSeek.
     static QVariantMap changingProperties(const PlayerStatus &status);
     // The names of the properties of changingProperties() whose values differ between
     // the two statuses.
@@ -62,11 +64,11 @@ public:
     bool canGoNext() const;
     bool canGoPrevious() const;
     bool canControl() const { return true; }
-    bool canSeek() const { return false; }
+    bool canSeek() const;
     double rate() const { return 1.0; }
     double volume() const;
     void setVolume(double volume);
-    qlonglong position() const { return 0; }
+    qlonglong position() const;
     QString loopStatus() const;
     void setLoopStatus(const QString &status);
     bool shuffle() const;
@@ -82,13 +84,11 @@ public Q_SLOTS:
     void Stop();
     void Next();
     void Previous();
-    // Without seeking, these three do nothing.
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     void OpenUri(const QString &uri);
 
 Q_SIGNALS:
-    // Part of the interface; never emitted, as the player does not seek.
     void Seeked(qlonglong position);
 
 private:

@@ -53,8 +53,10 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
     connect(m_panel, &PlayerPanel::pauseClicked, this, &WMP::pause);
     connect(m_panel, &PlayerPanel::stopClicked, this, &WMP::stop);
     connect(m_panel, &PlayerPanel::seekRequested, this, [this](qint64 positionMs) {
-        if (!m_fileName.isEmpty() && !m_finished)
+        if (!m_fileName.isEmpty() && !m_finished) {
             m_engine->seek(positionMs);
+            Q_EMIT seeked(positionMs);
+        }
     });
     connect(m_panel, &PlayerPanel::volumeChanged, this, [this](int percent) {
         m_engine->setVolume(percent / 100.0);
@@ -172,6 +174,28 @@ void WMP::setVolumePercent(int percent)
         return;
     m_engine->setVolume(percent / 100.0);
     Q_EMIT volumeChanged(percent);
+}
+
+qint64 WMP::positionMs() const
+{
+    return m_fileName.isEmpty() ? 0 : std::max<qint64>(0, m_engine->positionMs());
+}
+
+bool WMP::canSeek() const
+{
+    const bool running = m_state == PlayState::Playing || m_state == PlayState::Paused;
+    return !m_fileName.isEmpty() && m_handedOver && !m_finished && running && m_durationMs > 0;
+}
+
+void WMP::seekTo(qint64 positionMs)
+{
+    if (!canSeek())
+        return;
+    positionMs = std::clamp<qint64>(positionMs, 0, m_durationMs);
+    m_engine->seek(positionMs);
+    if (m_panel)
+        m_panel->setTimes(positionMs, m_durationMs);
+    Q_EMIT seeked(positionMs);
 }
 
 void WMP::showStatus(const QString &text)

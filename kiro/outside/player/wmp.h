@@ -59,6 +59,9 @@ public:
     // The player area's volume slider; the engine and the slider move together.
     int volumePercent() const override;
     void setVolumePercent(int percent) override;
+    qint64 positionMs() const override;
+    bool canSeek() const override;
+    void seekTo(qint64 positionMs) override;
 
     // The reported play state (a PlayState value) and the last status line text.
     int playState() const { return int(m_state); }

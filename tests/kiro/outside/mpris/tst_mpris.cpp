@@ -3,6 +3,7 @@
 // (and once from dbus-send), as the desktop's media controls would.
 #include "fakes/fakemediaplayer.h"
 #include "fakes/recordingplaybackview.h"
+#include "outside/mpris/mprisplayeradaptor.h"
 #include "outside/mpris/mprisservice.h"
 #include "interfaces/mpriswindow.h"
 #include "logic/playback/playback.h"
@@ -211,6 +212,16 @@ private:
     ChangeRecorder &m_recorder;
 };
 
+// Receives org.mpris.MediaPlayer2.Player.Seeked.
+class SeekRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+
+public Q_SLOTS:
+    void record(qlonglong position) { positions.append(position); }
+};
+
 class TestMpris : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -227,6 +238,7 @@ private Q_SLOTS:
     void nothingChangedSendsNothing();
     void loopStatusAndShuffleAreRepeatAndRandom();
     void volumeIsThePlayersVolume();
+    void seekingMovesTheLoadedFile();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -571,6 +583,42 @@ void TestMpris::volumeIsThePlayersVolume()
     set(0.0);
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 4);
+}
+
+void TestMpris::seekingMovesTheLoadedFile()
+{
+    Rig rig(2);
+    const qlonglong second = 1000000;
+    QCOMPARE(m_client.get(kPlayer, "CanSeek").toBool(), false);
+    rig.player.setDuration(pathAt(0), 10.0);
+    rig.playback.StartPlaying(false);
+    rig.player.report(PlayState::Playing);
+    QTRY_COMPARE(m_client.get(kPlayer, "CanSeek").toBool(), true);
+    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 0);
+
+    SeekRecorder seeks;
+    QVERIFY(m_client.bus().connect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong))));
+    m_client.get(kRoot, QStringLiteral("Identity"));
+    const QVariant track = QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(0)));
+
+    m_client.call(kPlayer, "Seek", {3 * second});
+    QCOMPARE(rig.player.positionMs(), 3000);
+    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 3 * second);
+    m_client.call(kPlayer, "Seek", {-10 * second});
+    QCOMPARE(rig.player.positionMs(), 0);
+    m_client.call(kPlayer, "SetPosition", {track, 5 * second});
+    QCOMPARE(rig.player.positionMs(), 5000);
+    // Another track's id, or a point past the end, moves nothing.
+    m_client.call(kPlayer, "SetPosition", {QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(1))), second});
+    m_client.call(kPlayer, "SetPosition", {track, 11 * second});
+    m_client.call(kPlayer, "SetPosition", {track, -second});
+    QCOMPARE(rig.player.positionMs(), 5000);
+    QTRY_COMPARE(seeks.positions, (QList<qlonglong>{3 * second, 0, 5 * second}));
+
+    // Past the end is the next entry.
+    m_client.call(kPlayer, "Seek", {20 * second});
+    QCOMPARE(rig.player.fileName(), pathAt(1));
+    m_client.bus().disconnect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong)));
 }
 
 void TestMpris::raiseShowsTheShownWindow()
