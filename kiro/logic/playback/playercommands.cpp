@@ -101,6 +101,14 @@ qint64 PlayerCommands::lengthUs(const QString &path, PlayState state) const
     return m_lengthUs;
 }
 
+void PlayerCommands::openFile(const QString &path)
+{
+    m_list.appendPaths({path});
+    m_list.select(m_list.count() - 1);
+    m_playback.onDoubleClick();
+    Q_EMIT changed();
+}
+
 void PlayerCommands::setVolume(int percent)
 {
     m_player.setVolumePercent(percent);

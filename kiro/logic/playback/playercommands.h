@@ -68,6 +68,10 @@ public:
     // without a random pick or a mark, then CheckMenus. Does nothing when there is none.
     void Previous();
 
+    // Adds `path` at the end of the list, selects it and plays it as a double click
+    // does (no random pick, no mark). The caller has checked that it names a file.
+    void openFile(const QString &path);
+
     // Moves the player's volume, as its own control does (0 to 100).
     void setVolume(int percent);
 

@@ -1,8 +1,10 @@
 #include "outside/mpris/mprisplayeradaptor.h"
 
 #include "logic/playback/playorder.h"
+#include "outside/mpris/mprisservice.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -229,6 +231,16 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     m_commands.seekTo(path, position);
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString & /*uri*/) {}
+void MprisPlayerAdaptor::OpenUri(const QString &uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    const QString path = url.isValid() && url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (auto *service = qobject_cast<MprisService *>(parent()))
+            service->refuseCall(QStringLiteral("Not a file that exists: %1").arg(uri));
+        return;
+    }
+    m_commands.openFile(path);
+}
 
 } // namespace kiro

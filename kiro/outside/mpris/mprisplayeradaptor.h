@@ -85,6 +85,9 @@ public Q_SLOTS:
     void Next();
     void Previous();
     void Seek(qlonglong offset);
+    // A file:// URI of an existing regular file is added to the end of the list and
+    // played; anything else is refused with org.freedesktop.DBus.Error.InvalidArgs and
+    // changes nothing.
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     void OpenUri(const QString &uri);
 

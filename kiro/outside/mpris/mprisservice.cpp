@@ -55,6 +55,12 @@ void MprisService::controlOrder(PlayOrder &order)
         m_player->setOrder(&order);
 }
 
+void MprisService::refuseCall(const QString &message)
+{
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, message);
+}
+
 void MprisService::scheduleUpdate()
 {
     if (m_updatePending)

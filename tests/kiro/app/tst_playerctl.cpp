@@ -58,6 +58,9 @@ void TestPlayerctl::initTestCase()
     QFile list(m_dir.filePath(QStringLiteral("list.m3u")));
     QVERIFY(list.open(QIODevice::WriteOnly));
     list.write((m_files.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    // Not in the list: opened from the client.
+    m_files.append(m_dir.filePath(QStringLiteral("c.wav")));
+    QVERIFY(kiro::test::writeSilentWav(m_files.last(), kiro::test::silentWavSamples(30.0)));
     list.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -129,6 +132,12 @@ void TestPlayerctl::transportAndProperties()
     QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), url, kWaitMs);
     ctl({QStringLiteral("stop")});
     QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Stopped"), kWaitMs);
+
+    // A file from outside the list joins it and plays.
+    const QString opened = QUrl::fromLocalFile(m_files.at(2)).toString(QUrl::FullyEncoded);
+    ctl({QStringLiteral("open"), opened});
+    QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), opened, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Playing"), kWaitMs);
 }
 
 // Runs the test under a session bus of its own: restarts this program under

@@ -20,6 +20,8 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -239,6 +241,8 @@ private Q_SLOTS:
     void loopStatusAndShuffleAreRepeatAndRandom();
     void volumeIsThePlayersVolume();
     void seekingMovesTheLoadedFile();
+    void openUriPlaysAnExistingFile_data();
+    void openUriPlaysAnExistingFile();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -372,10 +376,10 @@ void TestMpris::transportCommands()
     QVERIFY(m_client.player("PlayPause"));
     QCOMPARE(rig.player.fileName(), pathAt(1));
 
-    // The methods without an effect here still answer.
+    // A seek without a known length still answers; a file that is not there is refused.
     QVERIFY(m_client.call(kPlayer, "Seek", {qlonglong(1000)}).type() == QDBusMessage::ReplyMessage);
     QVERIFY(m_client.call(kPlayer, "OpenUri", {QStringLiteral("file:///music/z.mp3")}).type()
-            == QDBusMessage::ReplyMessage);
+            == QDBusMessage::ErrorMessage);
     QCOMPARE(rig.list.count(), 3);
 }
 
@@ -619,6 +623,50 @@ void TestMpris::seekingMovesTheLoadedFile()
     m_client.call(kPlayer, "Seek", {20 * second});
     QCOMPARE(rig.player.fileName(), pathAt(1));
     m_client.bus().disconnect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong)));
+}
+
+void TestMpris::openUriPlaysAnExistingFile_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("existing file") << "file://%1/song.mp3" << true;
+    QTest::newRow("file name with a space") << "file://%1/two%20words.mp3" << true;
+    QTest::newRow("missing file") << "file://%1/missing.mp3" << false;
+    QTest::newRow("folder") << "file://%1" << false;
+    QTest::newRow("web address") << "http://example.invalid/song.mp3" << false;
+    QTest::newRow("bare path") << "%1/song.mp3" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestMpris::openUriPlaysAnExistingFile()
+{
+    QFETCH(QString, uri);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"song.mp3", "two words.mp3"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (uri.contains(QLatin1String("%1")))
+        uri = uri.arg(dir.path());
+    Rig rig(2);
+    const QStringList before = rig.list.paths();
+
+    const QDBusMessage reply = m_client.call(kPlayer, "OpenUri", {uri});
+    if (!taken) {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        QCOMPARE(rig.list.paths(), before);
+        QCOMPARE(rig.player.fileName(), QString());
+        return;
+    }
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    const QString path = QUrl(uri).toLocalFile();
+    QCOMPARE(rig.list.paths(), before + QStringList{path});
+    QCOMPARE(rig.list.SelectedEntry(), 2);
+    QCOMPARE(rig.player.fileName(), path);
+    QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("xesam:url").toString(), uri);
 }
 
 void TestMpris::raiseShowsTheShownWindow()
