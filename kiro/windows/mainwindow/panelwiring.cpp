@@ -37,14 +37,18 @@ void forgetSkipsOnListEdit(QWidget *playerArea, PlayList &list, QObject *context
     auto *panel = qobject_cast<PlayerPanel *>(playerArea);
     if (!panel)
         return;
-    const auto edited = [panel] { panel->clearSkipped(); };
+    connectListEdits(list, context, [panel] { panel->clearSkipped(); });
+}
+
+void connectListEdits(PlayList &list, QObject *context, const std::function<void()> &edited)
+{
     QObject::connect(&list, &QAbstractItemModel::rowsInserted, context, edited);
     QObject::connect(&list, &QAbstractItemModel::rowsRemoved, context, edited);
     QObject::connect(&list, &QAbstractItemModel::modelReset, context, edited);
     QObject::connect(&list, &QAbstractItemModel::dataChanged, context,
-                     [panel](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                     [edited](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
                          if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                             panel->clearSkipped();
+                             edited();
                      });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -19,6 +21,10 @@ void connectPanelCommands(QWidget *playerArea, PlayerCommands &commands, QObject
 // whole number from 0 to 100; anything else is ignored and the volume stays as it is),
 // and stores every volume the user sets from then on. `settings` must outlive `context`.
 void keepPanelVolume(QWidget *playerArea, SettingsStore &settings, QObject *context);
+
+// Calls `edited` after every edit of `list` (entries added, removed or replaced, or a new
+// list), not after a sort or a change of marks, for as long as `context` lives.
+void connectListEdits(PlayList &list, QObject *context, const std::function<void()> &edited);
 
 // Empties the player area's count of skipped files when the list is edited (entries
 // added, removed or replaced, or a new list); a sort is no edit.

@@ -3,6 +3,7 @@
 #include "interfaces/mediaplayer.h"
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
+#include "windows/mainwindow/panelwiring.h"
 
 #include <QIcon>
 #include <QListView>
@@ -22,15 +23,7 @@ PlayingMarker *PlayingMarker::attach(QListView *view, PlayList &list, Playback &
         if (current == int(PlayState::Stopped) && player.lastStopWasFailure())
             marker->markPlayingFailed();
     });
-    const auto edited = [marker] { marker->clearFailed(); };
-    QObject::connect(&list, &QAbstractItemModel::rowsInserted, marker, edited);
-    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, marker, edited);
-    QObject::connect(&list, &QAbstractItemModel::modelReset, marker, edited);
-    QObject::connect(&list, &QAbstractItemModel::dataChanged, marker,
-                     [marker](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                         if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                             marker->clearFailed();
-                     });
+    connectListEdits(list, marker, [marker] { marker->clearFailed(); });
     return marker;
 }
 

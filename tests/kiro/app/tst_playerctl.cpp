@@ -1,6 +1,7 @@
 // The real program under a desktop's media-player client, playerctl, on a session bus
 // of its own: what a media key or a panel applet does must reach the player and come
 // back as the player's state.
+#include "fakes/privatebus.h"
 #include "fakes/silentwav.h"
 
 #include <QDir>
@@ -12,10 +13,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -140,29 +137,9 @@ void TestPlayerctl::transportAndProperties()
     QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Playing"), kWaitMs);
 }
 
-// Runs the test under a session bus of its own: restarts this program under
-// dbus-run-session unless it already runs there.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kBusMarker)) {
-        g_privateBus = true;
-    } else if (!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
-               && !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
-        setenv(kBusMarker, "1", 1);
-        char self[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        self[length > 0 ? length : 0] = '\0';
-        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--"),
-                                      length > 0 ? self : argv[0]};
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp(arguments[0], arguments.data());
-        unsetenv(kBusMarker);
-    }
-    if (!g_privateBus)
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tonvella-bus", 1);
-
+    g_privateBus = kiro::test::runOnPrivateBus(argc, argv, kBusMarker);
     QCoreApplication app(argc, argv);
     TestPlayerctl test;
     return QTest::qExec(&test, argc, argv);

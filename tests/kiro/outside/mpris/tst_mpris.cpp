@@ -2,6 +2,7 @@
 // so it never touches the desktop's own bus; clients call from a second connection
 // (and once from dbus-send), as the desktop's media controls would.
 #include "fakes/fakemediaplayer.h"
+#include "fakes/privatebus.h"
 #include "fakes/recordingplaybackview.h"
 #include "outside/mpris/mprisplayeradaptor.h"
 #include "outside/mpris/mprisservice.h"
@@ -757,31 +758,10 @@ void TestMpris::withoutABusNothingIsRegistered()
     QDBusConnection::disconnectFromBus(QStringLiteral("tst_mpris_none"));
 }
 
-// Runs the tests under a session bus of their own: restarts this program under
-// dbus-run-session unless it already runs there.
+// Runs the tests under a session bus of their own.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kBusMarker)) {
-        g_privateBus = true;
-    } else if (!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
-               && !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
-        setenv(kBusMarker, "1", 1);
-        // Resolved here: inside dbus-run-session's child the link names dbus-run-session.
-        char self[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        self[length > 0 ? length : 0] = '\0';
-        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--"),
-                                      length > 0 ? self : argv[0]};
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp(arguments[0], arguments.data());
-        unsetenv(kBusMarker);
-    }
-    // Never the desktop's own bus, nor one started on demand.
-    if (!g_privateBus)
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tonvella-bus", 1);
-
+    g_privateBus = kiro::test::runOnPrivateBus(argc, argv, kBusMarker);
     QApplication app(argc, argv);
     TestMpris test;
     return QTest::qExec(&test, argc, argv);
