@@ -47,11 +47,29 @@ public:
     // rather than one that played to its end.
     virtual bool lastStopWasFailure() const = 0;
 
+    // The volume, 0 to 100. setVolumePercent() moves it as the player's own control
+    // does, values outside 0 to 100 brought inside; volumeChanged() follows each change,
+    // whoever made it. A player without a volume control answers 100 and ignores it.
+    virtual int volumePercent() const { return 100; }
+    virtual void setVolumePercent(int percent) { Q_UNUSED(percent); }
+
+    // Milliseconds played of the loaded file; 0 when nothing is loaded or not yet known.
+    virtual qint64 positionMs() const { return 0; }
+    // True while the loaded file runs (playing or paused) and its length is known, so a
+    // seek can land. A player that cannot seek answers false.
+    virtual bool canSeek() const { return false; }
+    // Moves the loaded file to `positionMs` and emits seeked(); ignored unless canSeek().
+    virtual void seekTo(qint64 positionMs) { Q_UNUSED(positionMs); }
+
 Q_SIGNALS:
     // `previous` and `current` are PlayState values.
     void playStateChanged(int previous, int current);
     // The loaded file's length has become known or changed; read duration().
     void durationChanged();
+    // The volume moved to `percent` (0 to 100).
+    void volumeChanged(int percent);
+    // The loaded file was moved to `positionMs`, by seekTo() or by the player's own bar.
+    void seeked(qint64 positionMs);
 };
 
 } // namespace kiro

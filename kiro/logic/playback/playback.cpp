@@ -66,6 +66,7 @@ void Playback::playSelected()
     m_player.setFileName(path);
     m_player.setToolTipText(kPlayingPrefix + path);
     m_playState = PlayState::Loading;
+    Q_EMIT playingEntryChanged(m_list.SelectedEntry());
     Q_EMIT stateChanged();
 }
 
@@ -97,6 +98,7 @@ void Playback::StopPlaying()
     m_player.setStopOption(true);
     m_failuresInARow = 0;
     m_playState = PlayState::Stopped;
+    Q_EMIT playingEntryChanged(-1);
     Q_EMIT stateChanged();
 }
 

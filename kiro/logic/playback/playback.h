@@ -90,6 +90,10 @@ Q_SIGNALS:
     // operation (a stop report is followed by the next file): read the state once control
     // is back in the event loop.
     void stateChanged();
+    // The entry whose path was just handed to the player, by its present position; -1
+    // when StopPlaying unloaded the player. The entry keeps playing while the list
+    // moves it; follow it with a persistent index.
+    void playingEntryChanged(int entry);
 
 public Q_SLOTS:
     // The player's play-state notification: Repeat, next entry, random pick or stop at

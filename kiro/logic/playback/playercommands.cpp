@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 namespace kiro {
 
 PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &player,
@@ -18,6 +20,10 @@ PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &
 {
     connect(&m_playback, &Playback::stateChanged, this, &PlayerCommands::changed);
     connect(&m_playback.order(), &PlayOrder::changed, this, &PlayerCommands::changed);
+    connect(&m_player, &MediaPlayer::volumeChanged, this, &PlayerCommands::changed);
+    connect(&m_player, &MediaPlayer::durationChanged, this, &PlayerCommands::changed);
+    connect(&m_player, &MediaPlayer::seeked, this,
+            [this](qint64 positionMs) { Q_EMIT seeked(positionMs * 1000); });
     connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsInserted, this, &PlayerCommands::changed);
     connect(&m_list, &PlayList::rowsRemoved, this, &PlayerCommands::changed);
@@ -95,6 +101,47 @@ qint64 PlayerCommands::lengthUs(const QString &path, PlayState state) const
     return m_lengthUs;
 }
 
+void PlayerCommands::openFile(const QString &path)
+{
+    m_list.appendPaths({path});
+    m_list.select(m_list.count() - 1);
+    m_playback.onDoubleClick();
+    Q_EMIT changed();
+}
+
+void PlayerCommands::setVolume(int percent)
+{
+    m_player.setVolumePercent(percent);
+}
+
+qint64 PlayerCommands::positionUs() const
+{
+    return loaded() ? m_player.positionMs() * 1000 : 0;
+}
+
+void PlayerCommands::seekBy(qint64 offsetUs)
+{
+    if (!m_player.canSeek())
+        return;
+    const qint64 lengthMs = qint64(m_player.duration() * 1000);
+    const qint64 targetMs = m_player.positionMs() + offsetUs / 1000;
+    if (lengthMs > 0 && targetMs > lengthMs) {
+        Next();
+        return;
+    }
+    m_player.seekTo(std::max<qint64>(0, targetMs));
+}
+
+void PlayerCommands::seekTo(const QString &path, qint64 positionUs)
+{
+    if (!m_player.canSeek() || path != m_player.fileName() || positionUs < 0)
+        return;
+    const qint64 lengthMs = qint64(m_player.duration() * 1000);
+    if (lengthMs > 0 && positionUs / 1000 > lengthMs)
+        return;
+    m_player.seekTo(positionUs / 1000);
+}
+
 PlayerStatus PlayerCommands::status() const
 {
     PlayerStatus s;
@@ -126,6 +173,10 @@ PlayerStatus PlayerCommands::status() const
                   && (m_playback.order().repeat() || m_playback.order().random()
                       || selected < count - 1);
     s.canGoPrevious = m_playback.canGoBack();
+    s.repeat = m_playback.order().repeat();
+    s.random = m_playback.order().random();
+    s.volume = m_player.volumePercent();
+    s.canSeek = m_player.canSeek();
     return s;
 }
 

@@ -26,6 +26,13 @@ struct PlayerStatus {
     bool canPause = false;
     bool canGoNext = false;
     bool canGoPrevious = false;
+    // The play order's Repeat and Random modes.
+    bool repeat = false;
+    bool random = false;
+    // The player's volume, 0 to 100.
+    int volume = 100;
+    // Whether the loaded file can be moved now (MediaPlayer::canSeek).
+    bool canSeek = false;
 
     bool operator==(const PlayerStatus &) const = default;
 };
@@ -61,6 +68,22 @@ public:
     // without a random pick or a mark, then CheckMenus. Does nothing when there is none.
     void Previous();
 
+    // Adds `path` at the end of the list, selects it and plays it as a double click
+    // does (no random pick, no mark). The caller has checked that it names a file.
+    void openFile(const QString &path);
+
+    // Moves the player's volume, as its own control does (0 to 100).
+    void setVolume(int percent);
+
+    // Microseconds played of the loaded file; 0 when nothing is loaded.
+    qint64 positionUs() const;
+    // Moves the loaded file by `offsetUs` from where it is: before the start lands on the
+    // start, past the end is Next. Nothing when it cannot seek.
+    void seekBy(qint64 offsetUs);
+    // Moves the loaded file to `positionUs` when `path` is the loaded file and the
+    // position lies within it; otherwise nothing.
+    void seekTo(const QString &path, qint64 positionUs);
+
     // The present status. The length is asked of the player once per loaded file, and
     // only once the player has reported it playing or paused, as the player may wait for
     // a file that is still opening.
@@ -72,6 +95,8 @@ Q_SIGNALS:
     // one operation, so receivers should compare status() once control is back in the
     // event loop.
     void changed();
+    // The loaded file was moved to `positionUs`.
+    void seeked(qint64 positionUs);
 
 private:
     bool loaded() const;

@@ -1,7 +1,14 @@
 #include "outside/mpris/mprisplayeradaptor.h"
 
+#include "logic/playback/playorder.h"
+#include "outside/mpris/mprisservice.h"
+
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kiro {
 
@@ -13,6 +20,12 @@ const QString kCanPlay = QStringLiteral("CanPlay");
 const QString kCanPause = QStringLiteral("CanPause");
 const QString kCanGoNext = QStringLiteral("CanGoNext");
 const QString kCanGoPrevious = QStringLiteral("CanGoPrevious");
+const QString kLoopStatus = QStringLiteral("LoopStatus");
+const QString kShuffle = QStringLiteral("Shuffle");
+const QString kVolume = QStringLiteral("Volume");
+const QString kCanSeek = QStringLiteral("CanSeek");
+const QString kLoopTrack = QStringLiteral("Track");
+const QString kLoopNone = QStringLiteral("None");
 
 } // namespace
 
@@ -20,6 +33,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent
     : QDBusAbstractAdaptor(parent)
     , m_commands(commands)
 {
+    connect(&m_commands, &PlayerCommands::seeked, this, &MprisPlayerAdaptor::Seeked);
 }
 
 QString MprisPlayerAdaptor::playbackStatusText(PlayerStatus::Playing playing)
@@ -68,6 +82,10 @@ QVariantMap MprisPlayerAdaptor::changingProperties(const PlayerStatus &status)
         {kCanPause, status.canPause},
         {kCanGoNext, status.canGoNext},
         {kCanGoPrevious, status.canGoPrevious},
+        {kLoopStatus, status.repeat ? kLoopTrack : kLoopNone},
+        {kShuffle, status.random},
+        {kVolume, status.volume / 100.0},
+        {kCanSeek, status.canSeek},
     };
 }
 
@@ -86,6 +104,14 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
         names.append(kCanGoNext);
     if (before.canGoPrevious != now.canGoPrevious)
         names.append(kCanGoPrevious);
+    if (before.repeat != now.repeat)
+        names.append(kLoopStatus);
+    if (before.random != now.random)
+        names.append(kShuffle);
+    if (before.volume != now.volume)
+        names.append(kVolume);
+    if (before.canSeek != now.canSeek)
+        names.append(kCanSeek);
     return names;
 }
 
@@ -119,6 +145,39 @@ bool MprisPlayerAdaptor::canGoPrevious() const
     return m_commands.status().canGoPrevious;
 }
 
+double MprisPlayerAdaptor::volume() const
+{
+    return m_commands.status().volume / 100.0;
+}
+
+void MprisPlayerAdaptor::setVolume(double volume)
+{
+    m_commands.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+}
+
+QString MprisPlayerAdaptor::loopStatus() const
+{
+    return m_commands.status().repeat ? kLoopTrack : kLoopNone;
+}
+
+void MprisPlayerAdaptor::setLoopStatus(const QString &status)
+{
+    if (!m_order || (status != kLoopTrack && status != kLoopNone))
+        return;
+    m_order->setRepeat(status == kLoopTrack);
+}
+
+bool MprisPlayerAdaptor::shuffle() const
+{
+    return m_commands.status().random;
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on)
+{
+    if (m_order)
+        m_order->setRandom(on);
+}
+
 void MprisPlayerAdaptor::Play()
 {
     m_commands.Play();
@@ -149,10 +208,39 @@ void MprisPlayerAdaptor::Previous()
     m_commands.Previous();
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong /*offset*/) {}
+bool MprisPlayerAdaptor::canSeek() const
+{
+    return m_commands.status().canSeek;
+}
 
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath & /*trackId*/, qlonglong /*position*/) {}
+qlonglong MprisPlayerAdaptor::position() const
+{
+    return m_commands.positionUs();
+}
 
-void MprisPlayerAdaptor::OpenUri(const QString & /*uri*/) {}
+void MprisPlayerAdaptor::Seek(qlonglong offset)
+{
+    m_commands.seekBy(offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
+{
+    const QString path = m_commands.status().path;
+    if (path.isEmpty() || trackId != MprisPlayerAdaptor::trackId(path))
+        return;
+    m_commands.seekTo(path, position);
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString &uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    const QString path = url.isValid() && url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (auto *service = qobject_cast<MprisService *>(parent()))
+            service->refuseCall(QStringLiteral("Not a file that exists: %1").arg(uri));
+        return;
+    }
+    m_commands.openFile(path);
+}
 
 } // namespace kiro

@@ -9,9 +9,17 @@
 
 namespace kiro {
 
+class PlayOrder;
+
 // org.mpris.MediaPlayer2.Player: the transport commands and the status of the player.
-// Seeking, rate and volume are not offered: CanSeek is false, Rate, MinimumRate,
-// MaximumRate and Volume read 1.0 and cannot be set, Position reads 0.
+// The rate is not offered: Rate, MinimumRate and MaximumRate read 1.0 and cannot be set.
+// Position is the loaded file's; CanSeek is true while it runs with a known length, and
+// then Seek and SetPosition move it (SetPosition only for the current track id); Seeked
+// follows every move, the player area's own included. Volume is the player's volume from 0.0
+// to 1.0 in steps of 0.01; a value set outside that range is brought inside. LoopStatus reads
+// "Track" while Repeat is on (the entry plays again at its end) and "None" otherwise;
+// Shuffle is Random. Both can be set once setOrder() gave the adaptor the play order;
+// any other LoopStatus ("Playlist") is left unset, as the list has no such mode.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -26,14 +34,17 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
 public:
     // `commands` must outlive the adaptor; `parent` is the object exported on the bus.
     MprisPlayerAdaptor(PlayerCommands &commands, QObject *parent);
 
     // The D-Bus value of each property that changes with the status, by property name:
-    // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious.
+    // PlaybackStatus, Metadata, CanPlay, CanPause, CanGoNext, CanGoPrevious, LoopStatus,
+    // Shuffle, Volume, CanSeek.
     static QVariantMap changingProperties(const PlayerStatus &status);
     // The names of the properties of changingProperties() whose values differ between
     // the two statuses.
@@ -53,10 +64,18 @@ public:
     bool canGoNext() const;
     bool canGoPrevious() const;
     bool canControl() const { return true; }
-    bool canSeek() const { return false; }
+    bool canSeek() const;
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
-    qlonglong position() const { return 0; }
+    double volume() const;
+    void setVolume(double volume);
+    qlonglong position() const;
+    QString loopStatus() const;
+    void setLoopStatus(const QString &status);
+    bool shuffle() const;
+    void setShuffle(bool on);
+
+    // Lets LoopStatus and Shuffle be set; `order` must outlive the adaptor.
+    void setOrder(PlayOrder *order) { m_order = order; }
 
 public Q_SLOTS:
     void Play();
@@ -65,17 +84,19 @@ public Q_SLOTS:
     void Stop();
     void Next();
     void Previous();
-    // Without seeking, these three do nothing.
     void Seek(qlonglong offset);
+    // A file:// URI of an existing regular file is added to the end of the list and
+    // played; anything else is refused with org.freedesktop.DBus.Error.InvalidArgs and
+    // changes nothing.
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     void OpenUri(const QString &uri);
 
 Q_SIGNALS:
-    // Part of the interface; never emitted, as the player does not seek.
     void Seeked(qlonglong position);
 
 private:
     PlayerCommands &m_commands;
+    PlayOrder *m_order = nullptr;
 };
 
 } // namespace kiro

@@ -49,6 +49,18 @@ MprisService::~MprisService()
     m_connection.unregisterObject(QString::fromLatin1(kObjectPath));
 }
 
+void MprisService::controlOrder(PlayOrder &order)
+{
+    if (m_player)
+        m_player->setOrder(&order);
+}
+
+void MprisService::refuseCall(const QString &message)
+{
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, message);
+}
+
 void MprisService::scheduleUpdate()
 {
     if (m_updatePending)

@@ -3,12 +3,14 @@
 #include "logic/playback/playercommands.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 
 namespace kiro {
 
 class MprisPlayerAdaptor;
+class PlayOrder;
 class MprisRootAdaptor;
 class MprisWindow;
 
@@ -16,7 +18,7 @@ class MprisWindow;
 // the desktop's media controls drive it: the object /org/mpris/MediaPlayer2 with the
 // interfaces org.mpris.MediaPlayer2 and org.mpris.MediaPlayer2.Player, under the name
 // org.mpris.MediaPlayer2.tonvella. Without a bus it does nothing, and the player runs on.
-class MprisService : public QObject {
+class MprisService : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.tonvella";
@@ -32,6 +34,14 @@ public:
                  QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     // Leaves the bus.
     ~MprisService() override;
+
+    // Lets the remote control set Repeat (LoopStatus) and Random (Shuffle) on `order`,
+    // which must outlive this object. Without it both are only shown.
+    void controlOrder(PlayOrder &order);
+
+    // Inside a call from the bus to one of the interfaces: answers it with the error
+    // org.freedesktop.DBus.Error.InvalidArgs and `message` instead of a reply.
+    void refuseCall(const QString &message);
 
     // True when the object and a bus name are registered.
     bool isRegistered() const { return !m_busName.isEmpty(); }

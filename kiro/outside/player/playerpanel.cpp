@@ -1,10 +1,12 @@
 #include "outside/player/playerpanel.h"
 
+#include "outside/player/seekslider.h"
 #include "outside/player/softbttn.h"
 
 #include "logic/text/elidedtext.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -39,12 +41,18 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     , m_play(makeButton(QStringLiteral("play"), QStringLiteral(":/icons/play.svg"), tr("Play"), this))
     , m_pause(makeButton(QStringLiteral("pause"), QStringLiteral(":/icons/pause.svg"), tr("Pause"), this))
     , m_stop(makeButton(QStringLiteral("stop"), QStringLiteral(":/icons/stop.svg"), tr("Stop"), this))
-    , m_seek(new QSlider(Qt::Horizontal, this))
+    , m_previous(makeButton(QStringLiteral("previous"), QStringLiteral(":/icons/previous.svg"),
+                            tr("Previous (Ctrl+B)"), this))
+    , m_next(makeButton(QStringLiteral("next"), QStringLiteral(":/icons/next.svg"), tr("Next (Ctrl+N)"), this))
+    , m_seek(new SeekSlider(this))
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_elapsed(makeLabel(QStringLiteral("elapsed"), this))
     , m_total(makeLabel(QStringLiteral("total"), this))
     , m_status(makeLabel(QStringLiteral("status"), this))
+    , m_skipped(makeLabel(QStringLiteral("skipped"), this))
 {
+    m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     m_seek->setObjectName(QStringLiteral("seek"));
     m_seek->setRange(0, 0);
     m_volume->setObjectName(QStringLiteral("volume"));
@@ -61,6 +69,8 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     controls->addWidget(m_play);
     controls->addWidget(m_pause);
     controls->addWidget(m_stop);
+    controls->addWidget(m_previous);
+    controls->addWidget(m_next);
     controls->addSpacing(6);
     controls->addWidget(m_elapsed);
     controls->addWidget(m_seek, 1);
@@ -72,11 +82,20 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     column->setContentsMargins(4, 2, 4, 2);
     column->setSpacing(2);
     column->addLayout(controls);
-    column->addWidget(m_status);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_skipped);
+    column->addLayout(statusRow);
+    m_skipped->hide();
 
     connect(m_play, &QAbstractButton::clicked, this, &PlayerPanel::playClicked);
     connect(m_pause, &QAbstractButton::clicked, this, &PlayerPanel::pauseClicked);
     connect(m_stop, &QAbstractButton::clicked, this, &PlayerPanel::stopClicked);
+    connect(m_previous, &QAbstractButton::clicked, this, &PlayerPanel::previousClicked);
+    connect(m_next, &QAbstractButton::clicked, this, &PlayerPanel::nextClicked);
+    // While the handle is dragged the elapsed time tells where the release will land.
+    connect(m_seek, &QSlider::sliderMoved, this,
+            [this](int value) { m_elapsed->setText(formatTime(value)); });
     connect(m_seek, &QSlider::sliderReleased, this,
             [this] { Q_EMIT seekRequested(m_seek->value()); });
     // Clicks on the groove and keys move the value without a drag; a drag seeks once,
@@ -96,15 +115,17 @@ void PlayerPanel::setLoaded(bool loaded)
     m_play->setEnabled(loaded);
     m_pause->setEnabled(loaded);
     m_stop->setEnabled(loaded);
+    m_previous->setEnabled(loaded);
+    m_next->setEnabled(loaded);
     m_seek->setEnabled(loaded);
 }
 
 void PlayerPanel::setTimes(qint64 positionMs, qint64 durationMs)
 {
-    m_elapsed->setText(formatTime(positionMs));
     m_total->setText(formatTime(durationMs));
     if (m_seek->isSliderDown())
         return;
+    m_elapsed->setText(formatTime(positionMs));
     // Milliseconds fit an int for files of up to 24 days.
     const QSignalBlocker blocker(m_seek);
     m_seek->setRange(0, int(std::clamp<qint64>(durationMs, 0, std::numeric_limits<int>::max())));
@@ -117,6 +138,23 @@ void PlayerPanel::setStatus(const QString &text)
     m_status->setToolTip(elidedText(text));
 }
 
+void PlayerPanel::addSkipped(const QString &name, const QString &reason)
+{
+    m_skippedLines.append(tr("%1: %2").arg(name, reason));
+    const int count = skippedCount();
+    m_skipped->setText(count == 1 ? tr("1 file skipped") : tr("%1 files skipped").arg(count));
+    m_skipped->setToolTip(m_skippedLines.join(QLatin1Char('\n')));
+    m_skipped->show();
+}
+
+void PlayerPanel::clearSkipped()
+{
+    m_skippedLines.clear();
+    m_skipped->clear();
+    m_skipped->setToolTip(QString());
+    m_skipped->hide();
+}
+
 QString PlayerPanel::status() const
 {
     return m_status->text();
@@ -126,6 +164,16 @@ void PlayerPanel::setVolumePercent(int percent)
 {
     const QSignalBlocker blocker(m_volume);
     m_volume->setValue(percent);
+}
+
+void PlayerPanel::chooseVolume(int percent)
+{
+    m_volume->setValue(std::clamp(percent, 0, 100));
+}
+
+int PlayerPanel::volumePercent() const
+{
+    return m_volume->value();
 }
 
 QString PlayerPanel::formatTime(qint64 ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -7,13 +8,15 @@ class QSlider;
 
 namespace kiro {
 
+class SeekSlider;
 class SoftBttn;
 
-// The player area along the bottom of the main window: play, pause and stop buttons,
-// a seek bar between the elapsed and the total time, a volume slider and a status
-// line. It only shows what it is given and reports what the user does; WMP drives it.
-// Child object names, for tests and style sheets: "play", "pause", "stop", "seek",
-// "volume", "elapsed", "total", "status".
+// The player area along the bottom of the main window: play, pause, stop, previous
+// (Ctrl+B) and next (Ctrl+N) buttons, a seek bar between the elapsed and the total
+// time, a volume slider and a status line. It only shows what it is given and reports
+// what the user does; WMP drives it. Child object names, for tests and style sheets:
+// "play", "pause", "stop", "previous", "next", "seek", "volume", "elapsed", "total",
+// "status", "skipped".
 class PlayerPanel : public QWidget {
     Q_OBJECT
 public:
@@ -22,13 +25,24 @@ public:
     // Enables the transport buttons and the seek bar when a file is loaded.
     void setLoaded(bool loaded);
     // Shows the elapsed and total time; a negative value shows as unknown. Leaves the
-    // seek bar alone while the user drags it.
+    // seek bar and the elapsed time alone while the user drags it: the elapsed time then
+    // follows the handle.
     void setTimes(qint64 positionMs, qint64 durationMs);
     // Replaces the status line and its tool tip, both elided to kShownTextLimit characters.
     void setStatus(const QString &text);
+    // Counts a file that could not be played, beside the status line: "1 file skipped",
+    // "N files skipped", with each file and its reason in the tooltip, one a line. The
+    // count stays through later status texts until clearSkipped().
+    void addSkipped(const QString &name, const QString &reason);
+    void clearSkipped();
+    int skippedCount() const { return int(m_skippedLines.size()); }
     QString status() const;
     // Sets the volume slider (0 to 100) without emitting volumeChanged().
     void setVolumePercent(int percent);
+    // Sets the volume slider as the user would: volumeChanged() follows when it moved.
+    // Values outside 0 to 100 are brought inside.
+    void chooseVolume(int percent);
+    int volumePercent() const;
 
     // Time as the panel shows it: "m:ss", "h:mm:ss" from an hour on, "-:--" when unknown.
     static QString formatTime(qint64 ms);
@@ -37,7 +51,11 @@ Q_SIGNALS:
     void playClicked();
     void pauseClicked();
     void stopClicked();
-    // The user released the seek bar at `positionMs`.
+    // The Previous and Next buttons (or their shortcuts): only reported; the owner of
+    // the play order decides what they play.
+    void previousClicked();
+    void nextClicked();
+    // The user clicked or released the seek bar, or moved it by key, to `positionMs`.
     void seekRequested(qint64 positionMs);
     // The user moved the volume slider to `percent` (0 to 100).
     void volumeChanged(int percent);
@@ -46,11 +64,15 @@ private:
     SoftBttn *m_play;
     SoftBttn *m_pause;
     SoftBttn *m_stop;
-    QSlider *m_seek;
+    SoftBttn *m_previous;
+    SoftBttn *m_next;
+    SeekSlider *m_seek;
     QSlider *m_volume;
     QLabel *m_elapsed;
     QLabel *m_total;
     QLabel *m_status;
+    QLabel *m_skipped;
+    QStringList m_skippedLines;
 };
 
 } // namespace kiro

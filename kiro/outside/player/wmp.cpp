@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kiro {
 
 namespace {
@@ -53,11 +55,15 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
     connect(m_panel, &PlayerPanel::pauseClicked, this, &WMP::pause);
     connect(m_panel, &PlayerPanel::stopClicked, this, &WMP::stop);
     connect(m_panel, &PlayerPanel::seekRequested, this, [this](qint64 positionMs) {
-        if (!m_fileName.isEmpty() && !m_finished)
+        if (!m_fileName.isEmpty() && !m_finished) {
             m_engine->seek(positionMs);
+            Q_EMIT seeked(positionMs);
+        }
     });
-    connect(m_panel, &PlayerPanel::volumeChanged, this,
-            [this](int percent) { m_engine->setVolume(percent / 100.0); });
+    connect(m_panel, &PlayerPanel::volumeChanged, this, [this](int percent) {
+        m_engine->setVolume(percent / 100.0);
+        Q_EMIT volumeChanged(percent);
+    });
     m_panel->setVolumePercent(qRound(m_engine->volume() * 100));
 }
 
@@ -77,6 +83,10 @@ QWidget *WMP::widget() const
 
 void WMP::setFileName(const QString &path)
 {
+    // Unloading a file that was still running leaves no stale "Playing" behind; after an
+    // end or a failure the line keeps saying what happened to the last file.
+    if (path.isEmpty() && !m_fileName.isEmpty() && !m_finished)
+        showStatus(tr("Stopped"));
     m_fileName = path;
     ++m_nameSerial;
     m_finished = false;
@@ -150,6 +160,46 @@ void WMP::setToolTipText(const QString &text)
         m_panel->setToolTip(elidedText(text));
 }
 
+int WMP::volumePercent() const
+{
+    return m_panel ? m_panel->volumePercent() : qRound(m_engine->volume() * 100);
+}
+
+void WMP::setVolumePercent(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (m_panel) {
+        m_panel->chooseVolume(percent);
+        return;
+    }
+    if (percent == volumePercent())
+        return;
+    m_engine->setVolume(percent / 100.0);
+    Q_EMIT volumeChanged(percent);
+}
+
+qint64 WMP::positionMs() const
+{
+    return m_fileName.isEmpty() ? 0 : std::max<qint64>(0, m_engine->positionMs());
+}
+
+bool WMP::canSeek() const
+{
+    const bool running = m_state == PlayState::Playing || m_state == PlayState::Paused;
+    return !m_fileName.isEmpty() && m_handedOver && !m_finished && running && m_durationMs > 0;
+}
+
+void WMP::seekTo(qint64 positionMs)
+{
+    if (!canSeek())
+        return;
+    positionMs = std::clamp<qint64>(positionMs, 0, m_durationMs);
+    m_engine->seek(positionMs);
+    if (m_panel)
+        m_panel->setTimes(positionMs, m_durationMs);
+    Q_EMIT seeked(positionMs);
+}
+
 void WMP::showStatus(const QString &text)
 {
     m_status = text;
@@ -208,8 +258,10 @@ void WMP::onFailed(const QString &reason)
     m_lastStopWasFailure = true;
     m_durationMs = -1;
     showStatus(tr("Cannot play %1: %2").arg(shownName(m_fileName), reason));
-    if (m_panel)
+    if (m_panel) {
         m_panel->setTimes(-1, -1);
+        m_panel->addSkipped(shownName(m_fileName), reason);
+    }
     report(PlayState::Stopped);
 }
 

@@ -23,6 +23,9 @@ class PlayerPanel;
 // Reports: Playing and Paused whenever the file settles in them, also after a new file
 // was set (so the commands follow); Stopped only when a file has played to its end or
 // could not be played. Setting a name, "" and stop() report nothing by themselves.
+// The status line follows: "Playing", "Paused", "Stopped" with the file's name, "Finished"
+// after its end, the reason after a failure, and "Stopped" once a running file is
+// unloaded (an ended or failed one keeps its text).
 //
 // Only regular files (links followed) reach the engine: a pipe or a device could keep
 // the media layer waiting for ever, so anything else fails at once with its reason. A
@@ -53,6 +56,12 @@ public:
     void setToolTipText(const QString &text) override;
     void showStatus(const QString &text) override;
     bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+    // The player area's volume slider; the engine and the slider move together.
+    int volumePercent() const override;
+    void setVolumePercent(int percent) override;
+    qint64 positionMs() const override;
+    bool canSeek() const override;
+    void seekTo(qint64 positionMs) override;
 
     // The reported play state (a PlayState value) and the last status line text.
     int playState() const { return int(m_state); }

@@ -20,6 +20,8 @@
 #include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/panelwiring.h"
+#include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
 
@@ -112,16 +114,21 @@ void frmMain::runStartup(const MainWindowContext &context)
 void frmMain::startRemoteControl()
 {
     m_services->mpris = std::make_unique<MprisService>(m_services->commands, *this);
+    m_services->mpris->controlOrder(m_services->order);
 }
 
 void frmMain::connectPlayer()
 {
     Playback &playback = m_services->playback;
+    PlayingMarker::attach(LV, m_list, playback, m_player);
     connect(&m_player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     connect(m_actions->mnuPlay, &QAction::triggered, this, [this] { m_services->playback.StartPlaying(false); });
     connect(m_actions->mnuStop, &QAction::triggered, this, [this] { m_services->playback.StopPlaying(); });
     connect(m_actions->tb, &QToolBar::actionTriggered, this,
             [this](QAction *action) { tbButtonClick(m_actions->toolbarIndex(action)); });
+    connectPanelCommands(WMP, m_services->commands, this);
+    keepPanelVolume(WMP, m_settings, this);
+    forgetSkipsOnListEdit(WMP, m_list, this);
 }
 
 void frmMain::connectCompactWindow()

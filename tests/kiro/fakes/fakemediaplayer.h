@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kiro::test {
 
 // A scripted MediaPlayer. Like the real control it never reports a state change for
@@ -22,6 +24,7 @@ public:
     void setFileName(const QString &path) override
     {
         m_fileName = path;
+        m_positionMs = 0;
         m_loaded.append(path);
         m_state = path.isEmpty() ? PlayState::Stopped : PlayState::Playing;
     }
@@ -48,6 +51,29 @@ public:
     void setToolTipText(const QString &text) override { m_toolTip = text; }
     void showStatus(const QString &text) override { m_statuses.append(text); }
     bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
+    qint64 positionMs() const override { return m_fileName.isEmpty() ? 0 : m_positionMs; }
+    // Seekable while a file with a known length plays or is paused.
+    bool canSeek() const override
+    {
+        return !m_fileName.isEmpty() && duration() > 0
+               && (m_state == PlayState::Playing || m_state == PlayState::Paused);
+    }
+    void seekTo(qint64 positionMs) override
+    {
+        if (!canSeek())
+            return;
+        m_positionMs = positionMs;
+        Q_EMIT seeked(positionMs);
+    }
+    int volumePercent() const override { return m_volume; }
+    void setVolumePercent(int percent) override
+    {
+        percent = std::clamp(percent, 0, 100);
+        if (percent == m_volume)
+            return;
+        m_volume = percent;
+        Q_EMIT volumeChanged(percent);
+    }
 
     // Scripting
     // The loaded file played to its end: reports Stopped; the file stays loaded.
@@ -111,6 +137,8 @@ private:
     PlayState m_state = PlayState::Stopped;
     bool m_lastStopWasFailure = false;
     bool m_stopOption = false;
+    int m_volume = 100;
+    qint64 m_positionMs = 0;
     int m_stopOptionCalls = 0;
     int m_playCalls = 0;
     int m_pauseCalls = 0;

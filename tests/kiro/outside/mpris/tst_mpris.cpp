@@ -2,7 +2,9 @@
 // so it never touches the desktop's own bus; clients call from a second connection
 // (and once from dbus-send), as the desktop's media controls would.
 #include "fakes/fakemediaplayer.h"
+#include "fakes/privatebus.h"
 #include "fakes/recordingplaybackview.h"
+#include "outside/mpris/mprisplayeradaptor.h"
 #include "outside/mpris/mprisservice.h"
 #include "interfaces/mpriswindow.h"
 #include "logic/playback/playback.h"
@@ -19,6 +21,8 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -211,6 +215,16 @@ private:
     ChangeRecorder &m_recorder;
 };
 
+// Receives org.mpris.MediaPlayer2.Player.Seeked.
+class SeekRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+
+public Q_SLOTS:
+    void record(qlonglong position) { positions.append(position); }
+};
+
 class TestMpris : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -225,6 +239,11 @@ private Q_SLOTS:
     void stopClearsTheRandomMarks();
     void propertiesChangedOnATrackChange();
     void nothingChangedSendsNothing();
+    void loopStatusAndShuffleAreRepeatAndRandom();
+    void volumeIsThePlayersVolume();
+    void seekingMovesTheLoadedFile();
+    void openUriPlaysAnExistingFile_data();
+    void openUriPlaysAnExistingFile();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -358,10 +377,10 @@ void TestMpris::transportCommands()
     QVERIFY(m_client.player("PlayPause"));
     QCOMPARE(rig.player.fileName(), pathAt(1));
 
-    // The methods without an effect here still answer.
+    // A seek without a known length still answers; a file that is not there is refused.
     QVERIFY(m_client.call(kPlayer, "Seek", {qlonglong(1000)}).type() == QDBusMessage::ReplyMessage);
     QVERIFY(m_client.call(kPlayer, "OpenUri", {QStringLiteral("file:///music/z.mp3")}).type()
-            == QDBusMessage::ReplyMessage);
+            == QDBusMessage::ErrorMessage);
     QCOMPARE(rig.list.count(), 3);
 }
 
@@ -473,18 +492,22 @@ void TestMpris::propertiesChangedOnATrackChange()
     QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), false);
     rig.setToggles(true, false);
     QTRY_COMPARE(recorder.changes.size(), 3);
-    QCOMPARE(recorder.changes.last().changed.keys(), QStringList{"CanGoNext"});
+    names = recorder.changes.last().changed.keys();
+    names.sort();
+    QCOMPARE(names, QStringList({"CanGoNext", "LoopStatus"}));
     QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), true);
+    QCOMPARE(recorder.changes.last().changed.value("LoopStatus").toString(), QStringLiteral("Track"));
 }
 
 void TestMpris::nothingChangedSendsNothing()
 {
     Rig rig(3);
+    // The toggles are shown (LoopStatus, Shuffle): pressed before the client listens.
+    rig.setToggles(true, true);
     ChangeRecorder recorder;
     Subscription subscription(m_client, recorder);
 
-    // Toggles, a re-sort and Next with nothing loaded change nothing a client sees.
-    rig.setToggles(true, true);
+    // A re-sort and Next with nothing loaded change nothing a client sees.
     rig.list.sort();
     QVERIFY(m_client.player("Next"));
     // One state change afterwards: the signal that arrives is for that change alone.
@@ -493,6 +516,158 @@ void TestMpris::nothingChangedSendsNothing()
     QCOMPARE(recorder.changes.first().changed.keys(), QStringList{"CanGoPrevious"});
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 1);
+}
+
+void TestMpris::loopStatusAndShuffleAreRepeatAndRandom()
+{
+    Rig rig(3);
+    const auto set = [this](const QString &name, const QVariant &value) {
+        return m_client.call(kProperties, QStringLiteral("Set"), {kPlayer, name, QVariant::fromValue(QDBusVariant(value))});
+    };
+    // Shown only, until the service is given the order.
+    QCOMPARE(m_client.get(kPlayer, "LoopStatus").toString(), QStringLiteral("None"));
+    QCOMPARE(m_client.get(kPlayer, "Shuffle").toBool(), false);
+    set(QStringLiteral("Shuffle"), true);
+    QVERIFY(!rig.view.order.random());
+    rig.service->controlOrder(rig.view.order);
+
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+    // The toolbar's toggles reach the client, each as the one property it changes.
+    rig.view.order.setRepeat(true);
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"LoopStatus", "Track"}}));
+    QCOMPARE(m_client.get(kPlayer, "LoopStatus").toString(), QStringLiteral("Track"));
+
+    // The client's settings reach the toggles, and come back as changes.
+    QCOMPARE(set(QStringLiteral("Shuffle"), true).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(rig.view.order.random());
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Shuffle", true}}));
+    set(QStringLiteral("LoopStatus"), QStringLiteral("None"));
+    QVERIFY(!rig.view.order.repeat());
+    QTRY_COMPARE(recorder.changes.size(), 3);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"LoopStatus", "None"}}));
+
+    // No mode repeats the whole list: "Playlist" changes nothing, and nothing is sent.
+    set(QStringLiteral("LoopStatus"), QStringLiteral("Playlist"));
+    set(QStringLiteral("Shuffle"), true);
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 3);
+    QVERIFY(!rig.view.order.repeat() && rig.view.order.random());
+}
+
+void TestMpris::volumeIsThePlayersVolume()
+{
+    Rig rig(1);
+    const auto set = [this](double volume) {
+        return m_client.call(kProperties, QStringLiteral("Set"),
+                             {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))});
+    };
+    QCOMPARE(m_client.get(kPlayer, "Volume").toDouble(), 1.0);
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+
+    // The client's setting moves the player, and comes back as the one change.
+    QCOMPARE(set(0.25).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(rig.player.volumePercent(), 25);
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Volume", 0.25}}));
+    // The player's own control reaches the client.
+    rig.player.setVolumePercent(70);
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QCOMPARE(recorder.changes.last().changed, (QVariantMap{{"Volume", 0.7}}));
+    QCOMPARE(m_client.get(kPlayer, "Volume").toDouble(), 0.7);
+
+    // Outside the range is brought inside; the same value again sends nothing.
+    set(3.0);
+    QCOMPARE(rig.player.volumePercent(), 100);
+    set(-1.0);
+    QCOMPARE(rig.player.volumePercent(), 0);
+    QTRY_COMPARE(recorder.changes.size(), 4);
+    set(0.0);
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 4);
+}
+
+void TestMpris::seekingMovesTheLoadedFile()
+{
+    Rig rig(2);
+    const qlonglong second = 1000000;
+    QCOMPARE(m_client.get(kPlayer, "CanSeek").toBool(), false);
+    rig.player.setDuration(pathAt(0), 10.0);
+    rig.playback.StartPlaying(false);
+    rig.player.report(PlayState::Playing);
+    QTRY_COMPARE(m_client.get(kPlayer, "CanSeek").toBool(), true);
+    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 0);
+
+    SeekRecorder seeks;
+    QVERIFY(m_client.bus().connect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong))));
+    m_client.get(kRoot, QStringLiteral("Identity"));
+    const QVariant track = QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(0)));
+
+    m_client.call(kPlayer, "Seek", {3 * second});
+    QCOMPARE(rig.player.positionMs(), 3000);
+    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 3 * second);
+    m_client.call(kPlayer, "Seek", {-10 * second});
+    QCOMPARE(rig.player.positionMs(), 0);
+    m_client.call(kPlayer, "SetPosition", {track, 5 * second});
+    QCOMPARE(rig.player.positionMs(), 5000);
+    // Another track's id, or a point past the end, moves nothing.
+    m_client.call(kPlayer, "SetPosition", {QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(1))), second});
+    m_client.call(kPlayer, "SetPosition", {track, 11 * second});
+    m_client.call(kPlayer, "SetPosition", {track, -second});
+    QCOMPARE(rig.player.positionMs(), 5000);
+    QTRY_COMPARE(seeks.positions, (QList<qlonglong>{3 * second, 0, 5 * second}));
+
+    // Past the end is the next entry.
+    m_client.call(kPlayer, "Seek", {20 * second});
+    QCOMPARE(rig.player.fileName(), pathAt(1));
+    m_client.bus().disconnect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong)));
+}
+
+void TestMpris::openUriPlaysAnExistingFile_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("existing file") << "file://%1/song.mp3" << true;
+    QTest::newRow("file name with a space") << "file://%1/two%20words.mp3" << true;
+    QTest::newRow("missing file") << "file://%1/missing.mp3" << false;
+    QTest::newRow("folder") << "file://%1" << false;
+    QTest::newRow("web address") << "http://example.invalid/song.mp3" << false;
+    QTest::newRow("bare path") << "%1/song.mp3" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestMpris::openUriPlaysAnExistingFile()
+{
+    QFETCH(QString, uri);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"song.mp3", "two words.mp3"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (uri.contains(QLatin1String("%1")))
+        uri = uri.arg(dir.path());
+    Rig rig(2);
+    const QStringList before = rig.list.paths();
+
+    const QDBusMessage reply = m_client.call(kPlayer, "OpenUri", {uri});
+    if (!taken) {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        QCOMPARE(rig.list.paths(), before);
+        QCOMPARE(rig.player.fileName(), QString());
+        return;
+    }
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    const QString path = QUrl(uri).toLocalFile();
+    QCOMPARE(rig.list.paths(), before + QStringList{path});
+    QCOMPARE(rig.list.SelectedEntry(), 2);
+    QCOMPARE(rig.player.fileName(), path);
+    QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("xesam:url").toString(), uri);
 }
 
 void TestMpris::raiseShowsTheShownWindow()
@@ -583,31 +758,10 @@ void TestMpris::withoutABusNothingIsRegistered()
     QDBusConnection::disconnectFromBus(QStringLiteral("tst_mpris_none"));
 }
 
-// Runs the tests under a session bus of their own: restarts this program under
-// dbus-run-session unless it already runs there.
+// Runs the tests under a session bus of their own.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kBusMarker)) {
-        g_privateBus = true;
-    } else if (!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
-               && !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
-        setenv(kBusMarker, "1", 1);
-        // Resolved here: inside dbus-run-session's child the link names dbus-run-session.
-        char self[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        self[length > 0 ? length : 0] = '\0';
-        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--"),
-                                      length > 0 ? self : argv[0]};
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp(arguments[0], arguments.data());
-        unsetenv(kBusMarker);
-    }
-    // Never the desktop's own bus, nor one started on demand.
-    if (!g_privateBus)
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tonvella-bus", 1);
-
+    g_privateBus = kiro::test::runOnPrivateBus(argc, argv, kBusMarker);
     QApplication app(argc, argv);
     TestMpris test;
     return QTest::qExec(&test, argc, argv);

@@ -18,7 +18,7 @@ void TestSoftBttn::bundledIconsDraw_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"search", "refresh", "play", "stop", "repeat", "random", "start",
-                             "stopplayer", "pause", "alwaysontop", "close", "tonvella"})
+                             "stopplayer", "pause", "alwaysontop", "close", "tonvella", "previous", "next"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

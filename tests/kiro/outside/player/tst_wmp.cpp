@@ -93,6 +93,7 @@ private Q_SLOTS:
     void awkwardPathsPlay();
     void widgetFollowsTheLoadedFile();
     void outlivesItsWidget();
+    void volumeIsTheSlider();
 
 private:
     QTemporaryDir m_dir;
@@ -138,6 +139,16 @@ void TestWMP::playsFilesInSequenceAndMovesOnAfterFailure()
     QCOMPARE(player->fileName(), files.last());
     QVERIFY2(qAbs(player->duration() - 0.3) < 0.05, qPrintable(QString::number(player->duration())));
     QVERIFY(!anyMessageBox());
+    // The file that failed stays counted after the later ones played, with its reason.
+    auto *skipped = player->widget()->findChild<QLabel *>(QStringLiteral("skipped"));
+    QVERIFY(skipped);
+    QCOMPARE(skipped->text(), QStringLiteral("1 file skipped"));
+    QVERIFY2(skipped->toolTip().startsWith(QStringLiteral("missing.mp3: ")), qPrintable(skipped->toolTip()));
+    // The end of the list says so, and unloading the finished file keeps that word.
+    const QString finished = player->statusText();
+    QVERIFY2(finished.startsWith(QStringLiteral("Finished ")), qPrintable(finished));
+    player->setFileName(QString());
+    QCOMPARE(player->statusText(), finished);
 }
 
 void TestWMP::failureShowsReasonAndReportsStopped_data()
@@ -248,6 +259,8 @@ void TestWMP::unloadingReportsNothing()
     player->setFileName(QString());
     QCOMPARE(player->fileName(), QString());
     QCOMPARE(player->duration(), 0.0);
+    // Nothing is loaded, so nothing is said to play.
+    QCOMPARE(player->statusText(), QStringLiteral("Stopped"));
     // Longer than the rest of the file: its end must not be reported either.
     QVERIFY(!spy.wait(1300));
     QCOMPARE(stops(spy), 0);
@@ -398,6 +411,28 @@ void TestWMP::outlivesItsWidget()
     player->setFileName(fixture("short.wav"));
     QTRY_COMPARE_WITH_TIMEOUT(stops(spy), 1, kWaitMs);
     QVERIFY(!player->lastStopWasFailure());
+}
+
+void TestWMP::volumeIsTheSlider()
+{
+    auto player = makePlayer();
+    auto *slider = player->widget()->findChild<QSlider *>(QStringLiteral("volume"));
+    QVERIFY(slider);
+    QSignalSpy changes(player.get(), &kiro::MediaPlayer::volumeChanged);
+
+    // Set from outside: the slider moves with it.
+    player->setVolumePercent(40);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(player->volumePercent(), 40);
+    // Moved by the user: the player tells it.
+    slider->setValue(65);
+    QCOMPARE(player->volumePercent(), 65);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last().at(0).toInt(), 65);
+    player->setVolumePercent(65);
+    player->setVolumePercent(250);
+    QCOMPARE(slider->value(), 100);
+    QCOMPARE(changes.count(), 3);
 }
 
 QTEST_MAIN(TestWMP)
