@@ -120,7 +120,9 @@ void TestFrmMain::menus_data()
                            << QStringList{"&Add file...|Ctrl+A", "Add &many files...|Ctrl+M",
                                           "&Remove file|Del", "Replace &file...|Ctrl+R", "-",
                                           "&Save list...|Ctrl+W", "&Load list...|Ctrl+L",
-                                          "&Clear list|Ctrl+C"};
+                                          "&Clear list|Ctrl+C",
+                                          // Added after the list's own commands.
+                                          "-", "&Jump to file...|Ctrl+J", "&Undo|Ctrl+Z"};
     QTest::newRow("Help") << "mnuHelp" << "&Help"
                           << QStringList{"&Help topics...|", "&Submit feedback...|F7",
                                          "&About...|Shift+F1"};
