@@ -5,6 +5,7 @@
 #include "logic/playlist/playlist.h"
 #include "windows/mainwindow/panelwiring.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QListView>
 
@@ -80,12 +81,31 @@ void PlayingMarker::initStyleOption(QStyleOptionViewItem *option, const QModelIn
     QStyledItemDelegate::initStyleOption(option, index);
     if (isFailed(index))
         option->font.setStrikeOut(true);
-    if (!m_playing.isValid() || index != m_playing)
-        return;
+    if (m_playing.isValid() && index == m_playing)
+        addMark(option);
+}
+
+void PlayingMarker::addMark(QStyleOptionViewItem *option)
+{
     static const QIcon glyph(QStringLiteral(":/icons/play.svg"));
     option->icon = glyph;
     option->features |= QStyleOptionViewItem::HasDecoration;
+    // The glyph is as tall as the text, so marking an entry keeps the rows' height.
+    const int side = option->fontMetrics.height();
+    option->decorationSize = QSize(side, side);
     option->font.setBold(true);
+}
+
+QSize PlayingMarker::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Every entry is measured as if marked: the list's shared column width comes from
+    // one entry's size, and any entry may come to be played.
+    QStyleOptionViewItem marked = option;
+    initStyleOption(&marked, index);
+    addMark(&marked);
+    const QWidget *widget = marked.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &marked, QSize(), widget);
 }
 
 } // namespace kiro

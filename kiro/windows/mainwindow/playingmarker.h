@@ -39,10 +39,14 @@ public:
     // How the entry at `index` is drawn: `base` with the mark when it is the marked one.
     QStyleOptionViewItem styleFor(const QStyleOptionViewItem &base, const QModelIndex &index) const;
 
+    // The size of the entry at `index` as it would be drawn marked, whether it is or not.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    static void addMark(QStyleOptionViewItem *option);
     void refresh(const QModelIndex &index);
 
     QPersistentModelIndex m_playing;
