@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +48,7 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     , m_next(makeButton(QStringLiteral("next"), QStringLiteral(":/icons/next.svg"), tr("Next (Ctrl+N)"), this))
     , m_seek(new SeekSlider(this))
     , m_volume(new QSlider(Qt::Horizontal, this))
+    , m_mute(new QToolButton(this))
     , m_elapsed(makeLabel(QStringLiteral("elapsed"), this))
     , m_total(makeLabel(QStringLiteral("total"), this))
     , m_status(makeLabel(QStringLiteral("status"), this))
@@ -60,6 +63,11 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     m_volume->setValue(100);
     m_volume->setToolTip(tr("Volume"));
     m_volume->setMaximumWidth(100);
+    m_mute->setObjectName(QStringLiteral("mute"));
+    m_mute->setCheckable(true);
+    m_mute->setAutoRaise(true);
+    m_mute->setToolTip(tr("Mute"));
+    m_mute->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long reason must not widen the main window.
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -76,6 +84,7 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     controls->addWidget(m_seek, 1);
     controls->addWidget(m_total);
     controls->addSpacing(6);
+    controls->addWidget(m_mute);
     controls->addWidget(m_volume);
 
     auto *column = new QVBoxLayout(this);
@@ -104,7 +113,18 @@ PlayerPanel::PlayerPanel(QWidget *parent)
         if (!m_seek->isSliderDown())
             Q_EMIT seekRequested(value);
     });
-    connect(m_volume, &QSlider::valueChanged, this, &PlayerPanel::volumeChanged);
+    // Moving the slider ends a mute: the user wants to hear the level chosen.
+    connect(m_volume, &QSlider::valueChanged, this, [this](int level) {
+        const QSignalBlocker blocker(m_mute);
+        m_mute->setChecked(false);
+        showMuted();
+        Q_EMIT volumeLevelChosen(level);
+        Q_EMIT volumeChanged(level);
+    });
+    connect(m_mute, &QToolButton::toggled, this, [this](bool muted) {
+        showMuted();
+        Q_EMIT volumeChanged(muted ? 0 : m_volume->value());
+    });
 
     setLoaded(false);
     setTimes(-1, -1);
@@ -160,20 +180,50 @@ QString PlayerPanel::status() const
     return m_status->text();
 }
 
+void PlayerPanel::showMuted()
+{
+    m_mute->setIcon(style()->standardIcon(m_mute->isChecked() ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+}
+
+bool PlayerPanel::isMuted() const
+{
+    return m_mute->isChecked();
+}
+
+void PlayerPanel::setMuted(bool muted)
+{
+    m_mute->setChecked(muted);
+}
+
+int PlayerPanel::volumeLevel() const
+{
+    return m_volume->value();
+}
+
 void PlayerPanel::setVolumePercent(int percent)
 {
+    if (isMuted() && percent == 0)
+        return;
     const QSignalBlocker blocker(m_volume);
+    const QSignalBlocker muteBlocker(m_mute);
+    m_mute->setChecked(false);
+    showMuted();
     m_volume->setValue(percent);
 }
 
 void PlayerPanel::chooseVolume(int percent)
 {
-    m_volume->setValue(std::clamp(percent, 0, 100));
+    percent = std::clamp(percent, 0, 100);
+    if (m_volume->value() != percent) {
+        m_volume->setValue(percent); // ends a mute and tells the change
+    } else if (isMuted()) {
+        setMuted(false);
+    }
 }
 
 int PlayerPanel::volumePercent() const
 {
-    return m_volume->value();
+    return isMuted() ? 0 : m_volume->value();
 }
 
 QString PlayerPanel::formatTime(qint64 ms)

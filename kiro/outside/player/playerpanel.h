@@ -5,6 +5,7 @@
 
 class QLabel;
 class QSlider;
+class QToolButton;
 
 namespace kiro {
 
@@ -37,12 +38,21 @@ public:
     void clearSkipped();
     int skippedCount() const { return int(m_skippedLines.size()); }
     QString status() const;
-    // Sets the volume slider (0 to 100) without emitting volumeChanged().
+    // Sets the volume slider (0 to 100) without emitting volumeChanged(); a level above
+    // 0 also ends a mute.
     void setVolumePercent(int percent);
-    // Sets the volume slider as the user would: volumeChanged() follows when it moved.
-    // Values outside 0 to 100 are brought inside.
+    // Sets the volume as the user would: a mute ends, the slider moves, and
+    // volumeChanged() follows when the volume heard changed. Values outside 0 to 100
+    // are brought inside.
     void chooseVolume(int percent);
+    // The volume heard: 0 while muted, else the slider's level. A mute keeps the level,
+    // so unmuting returns to it.
     int volumePercent() const;
+    // The slider's level, muted or not (what is kept between runs).
+    int volumeLevel() const;
+    bool isMuted() const;
+    // Mutes or unmutes as the mute button does; volumeChanged() follows.
+    void setMuted(bool muted);
 
     // Time as the panel shows it: "m:ss", "h:mm:ss" from an hour on, "-:--" when unknown.
     static QString formatTime(qint64 ms);
@@ -57,10 +67,16 @@ Q_SIGNALS:
     void nextClicked();
     // The user clicked or released the seek bar, or moved it by key, to `positionMs`.
     void seekRequested(qint64 positionMs);
-    // The user moved the volume slider to `percent` (0 to 100).
+    // The volume heard changed to `percent` (0 to 100): the slider moved, or the mute
+    // button was pressed.
     void volumeChanged(int percent);
+    // The user chose the slider's level `percent` (0 to 100).
+    void volumeLevelChosen(int percent);
 
 private:
+    // The mute button's icon for its state.
+    void showMuted();
+
     SoftBttn *m_play;
     SoftBttn *m_pause;
     SoftBttn *m_stop;
@@ -68,6 +84,7 @@ private:
     SoftBttn *m_next;
     SeekSlider *m_seek;
     QSlider *m_volume;
+    QToolButton *m_mute;
     QLabel *m_elapsed;
     QLabel *m_total;
     QLabel *m_status;

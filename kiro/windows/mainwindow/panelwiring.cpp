@@ -27,7 +27,8 @@ void keepPanelVolume(QWidget *playerArea, SettingsStore &settings, QObject *cont
     const int stored = settings.GetSetting(section, key, QString()).trimmed().toInt(&ok);
     if (ok && stored >= 0 && stored <= 100)
         panel->chooseVolume(stored);
-    QObject::connect(panel, &PlayerPanel::volumeChanged, context, [&settings, section, key](int percent) {
+    // The level is kept, not the volume heard: a mute is not a level to start at.
+    QObject::connect(panel, &PlayerPanel::volumeLevelChosen, context, [&settings, section, key](int percent) {
         settings.SaveSetting(section, key, QString::number(percent));
     });
 }

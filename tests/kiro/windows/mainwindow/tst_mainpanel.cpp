@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QSlider>
+#include <QToolButton>
 
 using namespace kiro;
 using namespace kiro::test;
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void failuresStayInSightUntilTheListIsEdited();
     void volumeIsKeptPerUser_data();
     void volumeIsKeptPerUser();
+    void muteKeepsTheLevel();
 };
 
 // Each step is N (Next) or P (Previous) on the player area; every outcome is checked
@@ -267,6 +269,44 @@ void TestMainPanel::volumeIsKeptPerUser()
                                rig.settings.GetSetting(QStringLiteral("Kiro"), QStringLiteral("Volume")));
     again.open();
     QCOMPARE(again.panel->volumePercent(), 100 - slider->singleStep());
+}
+
+// Mute silences the player and keeps the level: unmuting, or moving the slider, gives it
+// back; the level kept for the next start is never the silence.
+void TestMainPanel::muteKeepsTheLevel()
+{
+    PanelRig rig;
+    rig.open();
+    rig.panel->chooseVolume(60);
+    QSignalSpy heard(rig.panel, &PlayerPanel::volumeChanged);
+    auto *mute = rig.panel->findChild<QToolButton *>(QStringLiteral("mute"));
+    QVERIFY(mute && mute->isCheckable());
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(rig.panel->isMuted());
+    QCOMPARE(rig.panel->volumePercent(), 0);
+    QCOMPARE(rig.panel->volumeLevel(), 60);
+    QCOMPARE(heard.last().at(0).toInt(), 0);
+    QCOMPARE(rig.settings.GetSetting(QStringLiteral("Kiro"), QStringLiteral("Volume")), QStringLiteral("60"));
+    // The player (and through it the desktop's controls) hears the same volume.
+    rig.panel->setVolumePercent(0);
+    QVERIFY(rig.panel->isMuted());
+
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QCOMPARE(rig.panel->volumePercent(), 60);
+    QCOMPARE(heard.last().at(0).toInt(), 60);
+
+    QTest::mouseClick(mute, Qt::LeftButton);
+    auto *slider = rig.panel->findChild<QSlider *>(QStringLiteral("volume"));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    QVERIFY(!rig.panel->isMuted());
+    QCOMPARE(rig.panel->volumePercent(), 60 - slider->singleStep());
+
+    // A volume chosen from outside (the desktop's controls) also ends a mute.
+    rig.panel->setMuted(true);
+    rig.panel->chooseVolume(40);
+    QVERIFY(!rig.panel->isMuted());
+    QCOMPARE(rig.panel->volumePercent(), 40);
 }
 
 QTEST_MAIN(TestMainPanel)
