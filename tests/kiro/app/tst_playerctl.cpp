@@ -101,7 +101,8 @@ void TestPlayerctl::transportAndProperties()
     QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Playing"), kWaitMs);
     QCOMPARE(ctl(urlOf), url);
     QVERIFY(!ctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}).isEmpty());
-    QVERIFY(number({QStringLiteral("metadata"), QStringLiteral("mpris:length")}) > 29e6);
+    // The length is told once the engine knows it, which may be just after Playing.
+    QTRY_VERIFY_WITH_TIMEOUT(number({QStringLiteral("metadata"), QStringLiteral("mpris:length")}) > 29e6, kWaitMs);
     ctl({QStringLiteral("pause")});
     QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Paused"), kWaitMs);
 
