@@ -1,36 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
-
-#include <functional>
 
 namespace kv {
 
-// Whole-file reading and replacing for the table's load and save, with failures
-// reported as kv::Error carrying the file layer's numbers. No file stays open after
-// a call, whatever its outcome.
+// Whole-file replacing for the table's save, with failures reported as kv::Error
+// carrying the file layer's numbers (reading is kv::FileReader's). No file stays open
+// after a call, whatever its outcome.
 class FileStore
 {
 public:
-    // Shown the bytes of a file as they come in: all of them so far, and with `complete`
-    // the whole file, on the last call. Throwing refuses the file.
-    using Inspect = std::function<void(QByteArrayView bytes, bool complete)>;
-
-    // The bytes of the file. Throws Error: 53 when the file is missing, 76 when its
-    // folder is missing or a part of the path is not a folder, 75 for a folder,
-    // 70 without permission, 52 for an empty name or one holding a NUL character,
-    // and the matching number for any other failure.
-    //
-    // With `inspect`, a regular file is shown to it after every piece of at most
-    // kPieceSize bytes read (any other file once, whole). When inspect throws, the rest
-    // of the file is still read, though not kept, and a failure to read it is thrown;
-    // otherwise what inspect threw passes on. So the outcome is the one of inspecting
-    // the whole file once read, while a file refused near its start is never held.
-    static QByteArray read(const QString &fileName, const Inspect &inspect = {});
-    static constexpr qsizetype kPieceSize = qsizetype(1) << 20;
-
     // Replaces the file's content by bytes as one step, the way
     // tonvella::AtomicReplace::replace does (common/atomicreplace.h): the bytes go to a
     // new file in the same folder, which is then renamed over the target, so the target
