@@ -27,10 +27,9 @@ void JumpResults::listChanged()
     if (m_pending.valid())
         m_pending.get(); // built from a copy of the old list: finished, then dropped
     m_index.reset();
-    const QString query = m_query;
-    m_query = QStringLiteral("\x01"); // forces the search below to start afresh
-    m_words.clear();
-    setQuery(query);
+    // Without an index nothing is narrowed: the query runs afresh over the new list.
+    // An empty query (the closed window's) needs no index at all.
+    setQuery(QString(m_query));
 }
 
 void JumpResults::prepare()

@@ -80,6 +80,15 @@ void frmJump::play(int resultRow)
     Q_EMIT playRequested(row);
 }
 
+void frmJump::hideEvent(QHideEvent *event)
+{
+    // A closed window searches nothing: every later edit of the list (a search adds
+    // thousands of rows) would otherwise fold the whole list again for a query nobody
+    // sees.
+    m_text->clear();
+    QDialog::hideEvent(event);
+}
+
 bool frmJump::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_text || event->type() != QEvent::KeyPress)

@@ -37,6 +37,10 @@ private Q_SLOTS:
         QCOMPARE(play.size(), 1);
         QCOMPARE(play.at(0).at(0).toInt(), 2);
         QVERIFY(!window.isVisible());
+        // Closed, it searches nothing, so later edits of the list cost it nothing.
+        QVERIFY(window.results().query().isEmpty());
+        list.appendPaths({"/m/Rock/epsilon.mp3"});
+        QCOMPARE(window.results().rowCount(), list.count());
     }
 
     void escapeCloses()
