@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 
 namespace kiro {
 
@@ -52,31 +53,77 @@ private:
     bool m_ok = false;
 };
 
-bool exec(QSqlDatabase db, const QString &statement)
+// Only a file SQLite itself calls damaged is set aside: anything else (another player
+// holding a lock, a full disk, a table the other player is making this instant) passes,
+// and renaming a file another player has open would corrupt what it writes.
+bool isDamaged(const QSqlError &error)
 {
-    QSqlQuery query(db);
-    return query.exec(statement);
+    // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26), extended codes included.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26;
 }
 
-// Makes the table when missing; false when the file is not a cache of this version.
-bool prepareSchema(QSqlDatabase db)
+// What went wrong in preparing or using the file.
+struct Failure {
+    QSqlError error;
+    bool damaged = false;
+};
+
+Failure failureOf(const QSqlError &error)
 {
-    int found = -1;
-    {
-        QSqlQuery version(db);
-        if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-            return false;
-        found = version.value(0).toInt();
+    return Failure{error, isDamaged(error)};
+}
+
+std::optional<Failure> exec(QSqlDatabase db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return std::nullopt;
+    return failureOf(query.lastError());
+}
+
+std::optional<int> userVersion(QSqlDatabase db, Failure &failure)
+{
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        failure = failureOf(version.lastError());
+        return std::nullopt;
     }
-    if (found == kSchemaVersion)
-        return true;
-    if (found != 0)
-        return false;
-    return exec(db, QStringLiteral("PRAGMA journal_mode=WAL"))
-        && exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS tags (path TEXT PRIMARY KEY, "
-                                   "size INTEGER, mtime INTEGER, title TEXT, artist TEXT, "
-                                   "album TEXT, track INTEGER, length INTEGER)"))
-        && exec(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+    return version.value(0).toInt();
+}
+
+// Makes the table when missing. Two players may start on a new file at once, so the
+// table is made in a write transaction that looks at the version again inside it.
+std::optional<Failure> prepareSchema(QSqlDatabase db)
+{
+    Failure failure;
+    std::optional<int> found = userVersion(db, failure);
+    if (!found)
+        return failure;
+    if (*found == kSchemaVersion)
+        return std::nullopt;
+    if (*found != 0)
+        return Failure{QSqlError(QStringLiteral("tag cache of another version")), true};
+    // WAL lets one player read while another writes; a file that stays in another mode
+    // still works, so a refusal here is no failure.
+    exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (auto f = exec(db, QStringLiteral("BEGIN IMMEDIATE")))
+        return f;
+    found = userVersion(db, failure);
+    std::optional<Failure> made;
+    if (!found)
+        made = failure;
+    else if (*found == 0)
+        made = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS tags (path TEXT PRIMARY KEY, "
+                                       "size INTEGER, mtime INTEGER, title TEXT, artist TEXT, "
+                                       "album TEXT, track INTEGER, length INTEGER)"));
+    if (!made && *found == 0)
+        made = exec(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+    if (made) {
+        exec(db, QStringLiteral("ROLLBACK"));
+        return made;
+    }
+    return exec(db, QStringLiteral("COMMIT"));
 }
 
 // Moves a damaged cache out of the way so the next open starts afresh.
@@ -88,13 +135,6 @@ void setAside(const QString &file, const QSqlError &why)
     QFile::rename(file, aside);
     QFile::remove(file + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));
-}
-
-bool isBusy(const QSqlError &error)
-{
-    // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another player holds the file.
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("5") || code == QLatin1String("6");
 }
 
 } // namespace
@@ -112,34 +152,34 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
     std::vector<CachedTags> entries;
     if (!QFileInfo::exists(m_file))
         return entries;
-    bool damaged = false;
-    QSqlError failure;
+    std::optional<Failure> failure;
     {
         Connection connection(m_file);
         QSqlDatabase db = connection.db();
+        if (!connection.ok())
+            return entries;
+        failure = prepareSchema(db);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!connection.ok() || !prepareSchema(db)
-            || !query.exec(QStringLiteral("SELECT path, size, mtime, title, artist, album, "
-                                          "track, length FROM tags"))) {
-            failure = query.lastError().isValid() ? query.lastError() : db.lastError();
-            damaged = !isBusy(failure);
-        } else {
-            while (query.next()) {
-                entries.push_back(CachedTags{
-                    query.value(0).toString(),
-                    FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong()},
-                    TagInfo{query.value(3).toString(), query.value(4).toString(),
-                            query.value(5).toString(), query.value(6).toInt(),
-                            query.value(7).toLongLong()}});
-            }
-            failure = query.lastError();
-            damaged = failure.isValid() && !isBusy(failure);
+        if (!failure
+            && !query.exec(QStringLiteral("SELECT path, size, mtime, title, artist, album, "
+                                          "track, length FROM tags")))
+            failure = failureOf(query.lastError());
+        while (!failure && query.next()) {
+            entries.push_back(CachedTags{
+                query.value(0).toString(),
+                FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong()},
+                TagInfo{query.value(3).toString(), query.value(4).toString(),
+                        query.value(5).toString(), query.value(6).toInt(),
+                        query.value(7).toLongLong()}});
         }
+        if (!failure && query.lastError().isValid())
+            failure = failureOf(query.lastError());
     }
-    if (damaged) {
-        setAside(m_file, failure);
+    if (failure) {
         entries.clear();
+        if (failure->damaged)
+            setAside(m_file, failure->error);
     }
     return entries;
 }
@@ -150,15 +190,18 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
         return;
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool damaged = false;
-        QSqlError failure;
+        std::optional<Failure> failure;
         {
             Connection connection(m_file);
             QSqlDatabase db = connection.db();
-            if (connection.ok() && prepareSchema(db) && db.transaction()) {
+            if (!connection.ok())
+                return;
+            failure = prepareSchema(db);
+            if (!failure && !db.transaction())
+                failure = failureOf(db.lastError());
+            if (!failure) {
                 QSqlQuery insert(db);
                 insert.prepare(QStringLiteral("INSERT OR REPLACE INTO tags VALUES (?,?,?,?,?,?,?,?)"));
-                bool ok = true;
                 for (const CachedTags &e : entries) {
                     insert.addBindValue(e.path);
                     insert.addBindValue(e.stamp.size);
@@ -169,23 +212,20 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
                     insert.addBindValue(e.tags.track);
                     insert.addBindValue(e.tags.lengthMs);
                     if (!insert.exec()) {
-                        ok = false;
+                        failure = failureOf(insert.lastError());
                         break;
                     }
                 }
-                if (ok && db.commit())
+                if (!failure && !db.commit())
+                    failure = failureOf(db.lastError());
+                if (!failure)
                     return;
-                failure = insert.lastError().isValid() ? insert.lastError() : db.lastError();
                 db.rollback();
-                damaged = !isBusy(failure);
-            } else {
-                failure = db.lastError();
-                damaged = !isBusy(failure);
             }
         }
-        if (!damaged)
-            return; // locked by another player: these readings are simply not kept
-        setAside(m_file, failure);
+        if (!failure->damaged)
+            return; // locked by another player or not writable: these readings are not kept
+        setAside(m_file, failure->error);
     }
 }
 
