@@ -81,8 +81,11 @@ void TestSmoke::initTestCase()
 bool TestSmoke::startServer(const QString &xvfb)
 {
     // The server picks a free display and writes its number on the given descriptor once
-    // it accepts connections; only clients with the private cookie are let in.
-    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), m_authFile,
+    // it accepts connections; only clients with the private cookie are let in. Without
+    // -noreset the server resets when one case's program exits, and the next case's
+    // program, started in that moment, finds no display.
+    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-auth"), m_authFile,
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
