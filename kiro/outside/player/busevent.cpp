@@ -47,6 +47,11 @@ QString withoutFullStop(const QString &detail)
 
 } // namespace
 
+QString noSoundDevice()
+{
+    return QStringLiteral("No sound device found");
+}
+
 bool isSilentFallback(GstBin *bin, GstElement *element)
 {
     if (!isAutoAudioSink(GST_OBJECT(bin)) || !element)
@@ -138,7 +143,11 @@ BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline)
         const GErrorPtr warning(raw);
         const GCharPtr debugText(debug);
         event.kind = BusEvent::Kind::SinkWarning;
-        event.text = warning ? withoutFullStop(QString::fromUtf8(warning->message)) : QString();
+        // Not found: no device to try at all; the generic text would say nothing more.
+        if (warning && !g_error_matches(warning.get(), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
+            event.text = withoutFullStop(QString::fromUtf8(warning->message));
+        else
+            event.text = noSoundDevice();
         break;
     }
     case GST_MESSAGE_TAG: {

@@ -16,7 +16,7 @@ struct BusEvent {
     Kind kind = Kind::None;
     EngineState state = EngineState::Null; // for StateChanged
     // For Error: the reason shown to the user; for SinkWarning: why the sound output
-    // could not be opened.
+    // could not be opened (noSoundDevice() when there was no device to try).
     QString text;
     TagInfo tags;                          // for Tags: title, artist and album only
 };
@@ -33,6 +33,9 @@ BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline);
 // sound output puts in place when it finds no device that works. A fake sink chosen on
 // purpose (not inside the automatic output) does not count.
 bool isSilentFallback(GstBin *bin, GstElement *element);
+
+// Why there is no sound output when the automatic output found no device to try.
+QString noSoundDevice();
 
 // The text the user sees for a GStreamer error of `domain` and `code`; `detail` (the
 // error's own message) is used for errors without a text of ours.

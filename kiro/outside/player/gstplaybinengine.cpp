@@ -150,7 +150,7 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
         m_sinkWarning = event.text;
         break;
     case BusEvent::Kind::SilentSink:
-        Q_EMIT noSoundOutput(m_sinkWarning.isEmpty() ? QStringLiteral("No sound device found") : m_sinkWarning);
+        Q_EMIT noSoundOutput(m_sinkWarning.isEmpty() ? noSoundDevice() : m_sinkWarning);
         break;
     case BusEvent::Kind::None:
         break;

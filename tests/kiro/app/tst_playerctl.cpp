@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -170,18 +171,21 @@ void TestPlayerctl::metadataFromTagsAndTrackIdsPerEntry()
     QTRY_COMPARE_WITH_TIMEOUT(field("xesam:title"), QStringLiteral("Blue Tune"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(field("xesam:artist"), QStringLiteral("The Band"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(field("xesam:album"), QStringLiteral("First Record"), kWaitMs);
+    // playerctl quotes an object path as GLib prints it.
     const QString tagged = ctl(idOf);
-    QVERIFY2(tagged.startsWith(QStringLiteral("/org/tonvella/")), qPrintable(tagged));
+    QVERIFY2(tagged.contains(QStringLiteral("/org/tonvella/kiro/track/")), qPrintable(tagged));
     ctl({QStringLiteral("position"), QStringLiteral("3")});
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(number({QStringLiteral("position")}) - 3.0) < 0.5, kWaitMs);
     QCOMPARE(ctl(idOf), tagged);
 
-    // A file without tags: its name is the title, and no artist is made up.
+    // A file without tags: its display name (folder and file) is the title, and no
+    // artist is made up.
     const QString url = QUrl::fromLocalFile(m_files.at(0)).toString(QUrl::FullyEncoded);
     for (int step = 0; step < 2; ++step)
         ctl({QStringLiteral("previous")});
     QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), url, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:title"), QStringLiteral("a.wav"), kWaitMs);
+    const QString display = QFileInfo(m_dir.path()).fileName() + QStringLiteral("/a.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:title"), display, kWaitMs);
     QVERIFY(field("xesam:artist").isEmpty());
     const QString second = ctl(idOf);
 
@@ -191,7 +195,7 @@ void TestPlayerctl::metadataFromTagsAndTrackIdsPerEntry()
     QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), url, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(ctl(idOf) != second, kWaitMs);
     const QString first = ctl(idOf);
-    QVERIFY(first.startsWith(QStringLiteral("/org/tonvella/")));
+    QVERIFY(first.contains(QStringLiteral("/org/tonvella/kiro/track/")));
     QVERIFY(first != tagged);
     for (int step = 0; step < 2; ++step)
         ctl({QStringLiteral("next")});

@@ -213,6 +213,12 @@ void TestBusEvent::onlyTheAutomaticOutputWarnsOfNoDevice()
     gst_message_unref(message);
     QCOMPARE(event.kind, BusEvent::Kind::SinkWarning);
     QCOMPARE(event.text, QStringLiteral("Failed to connect"));
+    // No device to try: said plainly rather than as the generic "Resource not found".
+    warning = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "Resource not found.");
+    message = gst_message_new_warning(GST_OBJECT(automatic), warning, nullptr);
+    g_error_free(warning);
+    QCOMPARE(kiro::busEventFromMessage(message, GST_OBJECT(m_pipeline)).text, kiro::noSoundDevice());
+    gst_message_unref(message);
 
     // Its silent stand-in counts; the same sink anywhere else, or anything else in it, not.
     QVERIFY(kiro::isSilentFallback(GST_BIN(automatic), fake));

@@ -76,8 +76,8 @@ void TestSoundOutput::noDeviceIsSaidInsteadOfPlaying()
     const auto player = makePlayer(false);
     player->setFileName(m_long);
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), int(PlayState::Playing), kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(player->statusText().startsWith(kNoOutput), qPrintable(player->statusText()), kWaitMs);
-    QVERIFY2(player->statusText().size() > kNoOutput.size(), "the reason follows the colon");
+    // With no device to try, the reason says just that.
+    QTRY_COMPARE_WITH_TIMEOUT(player->statusText(), kNoOutput + QStringLiteral("No sound device found"), kWaitMs);
 
     // Pausing says so as ever; playing on says again that nothing is heard.
     player->pause();
