@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/tagsource.h"
+
 #include <QObject>
 #include <QString>
 
@@ -61,6 +63,11 @@ public:
     // Moves the loaded file to `positionMs` and emits seeked(); ignored unless canSeek().
     virtual void seekTo(qint64 positionMs) { Q_UNUSED(positionMs); }
 
+    // The title, artist and album the media layer has told of the loaded file while it
+    // plays; empty fields for what it has not told (yet), all empty when nothing is
+    // loaded. tagsChanged() follows each change.
+    virtual TagInfo playedTags() const { return {}; }
+
 Q_SIGNALS:
     // `previous` and `current` are PlayState values.
     void playStateChanged(int previous, int current);
@@ -70,6 +77,8 @@ Q_SIGNALS:
     void volumeChanged(int percent);
     // The loaded file was moved to `positionMs`, by seekTo() or by the player's own bar.
     void seeked(qint64 positionMs);
+    // playedTags() changed.
+    void tagsChanged();
 };
 
 } // namespace kiro

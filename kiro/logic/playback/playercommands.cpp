@@ -3,6 +3,7 @@
 #include "interfaces/mediaplayer.h"
 #include "logic/playback/playback.h"
 #include "logic/playback/playorder.h"
+#include "logic/playback/tracktags.h"
 #include "logic/playlist/playlist.h"
 
 #include <cmath>
@@ -17,11 +18,13 @@ PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &
     , m_list(list)
     , m_playback(playback)
     , m_player(player)
+    , m_trackIds(list, playback)
 {
     connect(&m_playback, &Playback::stateChanged, this, &PlayerCommands::changed);
     connect(&m_playback.order(), &PlayOrder::changed, this, &PlayerCommands::changed);
     connect(&m_player, &MediaPlayer::volumeChanged, this, &PlayerCommands::changed);
     connect(&m_player, &MediaPlayer::durationChanged, this, &PlayerCommands::changed);
+    connect(&m_player, &MediaPlayer::tagsChanged, this, &PlayerCommands::changed);
     connect(&m_player, &MediaPlayer::seeked, this,
             [this](qint64 positionMs) { Q_EMIT seeked(positionMs * 1000); });
     connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
@@ -109,6 +112,12 @@ void PlayerCommands::openFile(const QString &path)
     Q_EMIT changed();
 }
 
+void PlayerCommands::setKnownTags(const QHash<QString, TagInfo> *tags)
+{
+    m_knownTags = tags;
+    Q_EMIT changed();
+}
+
 void PlayerCommands::setVolume(int percent)
 {
     m_player.setVolumePercent(percent);
@@ -132,9 +141,9 @@ void PlayerCommands::seekBy(qint64 offsetUs)
     m_player.seekTo(std::max<qint64>(0, targetMs));
 }
 
-void PlayerCommands::seekTo(const QString &path, qint64 positionUs)
+void PlayerCommands::seekTo(const QString &trackId, qint64 positionUs)
 {
-    if (!m_player.canSeek() || path != m_player.fileName() || positionUs < 0)
+    if (!m_player.canSeek() || !loaded() || trackId != m_trackIds.current() || positionUs < 0)
         return;
     const qint64 lengthMs = qint64(m_player.duration() * 1000);
     if (lengthMs > 0 && positionUs / 1000 > lengthMs)
@@ -161,7 +170,12 @@ PlayerStatus PlayerCommands::status() const
             s.playing = PlayerStatus::Playing::Stopped;
             break;
         }
-        s.title = m_list.GetDisplay(s.path);
+        const TagInfo shown = shownTags(m_player.playedTags(), knownTagsOf(m_knownTags, s.path),
+                                        m_list.GetDisplay(s.path));
+        s.title = shown.title;
+        s.artist = shown.artist;
+        s.album = shown.album;
+        s.trackId = m_trackIds.current();
     }
     s.lengthUs = lengthUs(s.path, state);
 

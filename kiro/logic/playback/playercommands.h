@@ -1,7 +1,10 @@
 #pragma once
 
 #include "interfaces/mediaplayer.h"
+#include "interfaces/tagsource.h"
+#include "logic/playback/trackids.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -17,9 +20,16 @@ struct PlayerStatus {
     Playing playing = Playing::Stopped;
     // The loaded file; empty when nothing is loaded (then title is empty and length -1).
     QString path;
-    // The loaded file's display name under the list's current display mode, which is the
-    // `Display` of every entry that holds it.
+    // The loaded file's title, artist and album (shownTags): as the player told them
+    // while it plays, else as the known tags have them; the title at last the display
+    // name under the list's current display mode (the `Display` of every entry that
+    // holds the file).
     QString title;
+    QString artist;
+    QString album;
+    // The track id (TrackIds) of the entry handed to the player; empty when nothing is
+    // loaded.
+    QString trackId;
     // Length of the loaded file in microseconds; -1 while unknown.
     qint64 lengthUs = -1;
     bool canPlay = false;
@@ -72,6 +82,14 @@ public:
     // does (no random pick, no mark). The caller has checked that it names a file.
     void openFile(const QString &path);
 
+    // Lets the status fall back on `tags` (by path) for what the player has not told;
+    // null: no such fallback. `tags` must outlive this object or be replaced first.
+    // The status does not follow changes inside `tags` by itself: emit changed() then
+    // (tagsKnown()).
+    void setKnownTags(const QHash<QString, TagInfo> *tags);
+    // The known tags may have changed: the status is compared again.
+    void tagsKnown() { Q_EMIT changed(); }
+
     // Moves the player's volume, as its own control does (0 to 100).
     void setVolume(int percent);
 
@@ -80,9 +98,9 @@ public:
     // Moves the loaded file by `offsetUs` from where it is: before the start lands on the
     // start, past the end is Next. Nothing when it cannot seek.
     void seekBy(qint64 offsetUs);
-    // Moves the loaded file to `positionUs` when `path` is the loaded file and the
-    // position lies within it; otherwise nothing.
-    void seekTo(const QString &path, qint64 positionUs);
+    // Moves the loaded file to `positionUs` when `trackId` is the loaded entry's track
+    // id and the position lies within the file; otherwise nothing.
+    void seekTo(const QString &trackId, qint64 positionUs);
 
     // The present status. The length is asked of the player once per loaded file, and
     // only once the player has reported it playing or paused, as the player may wait for
@@ -105,6 +123,8 @@ private:
     PlayList &m_list;
     Playback &m_playback;
     MediaPlayer &m_player;
+    TrackIds m_trackIds;
+    const QHash<QString, TagInfo> *m_knownTags = nullptr;
     // The length learnt of m_lengthPath; asking again would wait on the player.
     mutable QString m_lengthPath;
     mutable qint64 m_lengthUs = -1;

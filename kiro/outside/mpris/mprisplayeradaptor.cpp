@@ -3,7 +3,6 @@
 #include "logic/playback/playorder.h"
 #include "outside/mpris/mprisservice.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -49,25 +48,24 @@ QString MprisPlayerAdaptor::playbackStatusText(PlayerStatus::Playing playing)
     return QStringLiteral("Stopped");
 }
 
-QDBusObjectPath MprisPlayerAdaptor::trackId(const QString &path)
-{
-    // An object path allows only [A-Za-z0-9_] in its elements, which a file path does
-    // not keep to; a digest of the path does.
-    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDBusObjectPath(QStringLiteral("/org/tonvella/kiro/track/") + QString::fromLatin1(digest));
-}
-
 QVariantMap MprisPlayerAdaptor::metadataOf(const PlayerStatus &status)
 {
+    static const QString noTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
     QVariantMap map;
     if (status.path.isEmpty()) {
-        map.insert(QStringLiteral("mpris:trackid"),
-                   QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
+        map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(noTrack)));
         return map;
     }
-    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(status.path)));
+    // A file loaded by other means than the list has no entry to name.
+    const QString id = status.trackId.isEmpty() ? noTrack : status.trackId;
+    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
     map.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(status.path).toString(QUrl::FullyEncoded));
     map.insert(QStringLiteral("xesam:title"), status.title);
+    // Lists of names in MPRIS; one name as the file tells it.
+    if (!status.artist.isEmpty())
+        map.insert(QStringLiteral("xesam:artist"), QStringList{status.artist});
+    if (!status.album.isEmpty())
+        map.insert(QStringLiteral("xesam:album"), status.album);
     if (status.lengthUs >= 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong(status.lengthUs));
     return map;
@@ -94,7 +92,8 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
     QStringList names;
     if (before.playing != now.playing)
         names.append(kPlaybackStatus);
-    if (before.path != now.path || before.title != now.title || before.lengthUs != now.lengthUs)
+    if (before.path != now.path || before.trackId != now.trackId || before.title != now.title
+        || before.artist != now.artist || before.album != now.album || before.lengthUs != now.lengthUs)
         names.append(kMetadata);
     if (before.canPlay != now.canPlay)
         names.append(kCanPlay);
@@ -225,10 +224,7 @@ void MprisPlayerAdaptor::Seek(qlonglong offset)
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {
-    const QString path = m_commands.status().path;
-    if (path.isEmpty() || trackId != MprisPlayerAdaptor::trackId(path))
-        return;
-    m_commands.seekTo(path, position);
+    m_commands.seekTo(trackId.path(), position);
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString &uri)

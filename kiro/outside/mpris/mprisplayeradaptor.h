@@ -51,11 +51,10 @@ public:
     static QStringList changedProperties(const PlayerStatus &before, const PlayerStatus &now);
     // "Playing", "Paused" or "Stopped".
     static QString playbackStatusText(PlayerStatus::Playing playing);
-    // mpris:trackid, xesam:url and xesam:title of the loaded file, and mpris:length when
-    // known; only the no-track id when nothing is loaded.
+    // mpris:trackid (the loaded entry's, TrackIds), xesam:url and xesam:title of the
+    // loaded file, xesam:artist (a list of one) and xesam:album when told, and
+    // mpris:length when known; only the no-track id when nothing is loaded.
     static QVariantMap metadataOf(const PlayerStatus &status);
-    // The track id of `path`: the same for the same file, a different one for another.
-    static QDBusObjectPath trackId(const QString &path);
 
     QString playbackStatus() const;
     QVariantMap metadata() const;

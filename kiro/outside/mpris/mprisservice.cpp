@@ -55,6 +55,16 @@ void MprisService::controlOrder(PlayOrder &order)
         m_player->setOrder(&order);
 }
 
+void MprisService::setKnownTags(const QHash<QString, TagInfo> *tags)
+{
+    m_commands.setKnownTags(tags);
+}
+
+void MprisService::knownTagsChanged()
+{
+    m_commands.tagsKnown();
+}
+
 void MprisService::refuseCall(const QString &message)
 {
     if (calledFromDBus())

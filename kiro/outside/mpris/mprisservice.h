@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +39,13 @@ public:
     // Lets the remote control set Repeat (LoopStatus) and Random (Shuffle) on `order`,
     // which must outlive this object. Without it both are only shown.
     void controlOrder(PlayOrder &order);
+
+    // Tags known of files by path (the tag scanner's), shown in Metadata for what the
+    // player has not told of the loaded file; null for none. `tags` must outlive this
+    // object or be replaced first. Call knownTagsChanged() when it changed, so that
+    // Metadata is published again if it differs.
+    void setKnownTags(const QHash<QString, TagInfo> *tags);
+    void knownTagsChanged();
 
     // Inside a call from the bus to one of the interfaces: answers it with the error
     // org.freedesktop.DBus.Error.InvalidArgs and `message` instead of a reply.

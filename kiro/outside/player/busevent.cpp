@@ -20,7 +20,46 @@ EngineState engineState(GstState state)
     }
 }
 
+QString tagText(const GstTagList *list, const char *tag)
+{
+    gchar *raw = nullptr;
+    if (!gst_tag_list_get_string(list, tag, &raw))
+        return QString();
+    const GCharPtr value(raw);
+    return QString::fromUtf8(value.get()).trimmed();
+}
+
+bool isAutoAudioSink(const GstObject *object)
+{
+    // Known by name: the type exists only once its plugin is loaded, and before that
+    // nothing can be one.
+    const GType type = g_type_from_name("GstAutoAudioSink");
+    return object && type && G_TYPE_CHECK_INSTANCE_TYPE(object, type);
+}
+
+QString withoutFullStop(const QString &detail)
+{
+    QString text = detail.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+QString noSoundDevice()
+{
+    return QStringLiteral("No sound device found");
+}
+
+bool isSilentFallback(GstBin *bin, GstElement *element)
+{
+    if (!isAutoAudioSink(GST_OBJECT(bin)) || !element)
+        return false;
+    GstElementFactory *factory = gst_element_get_factory(element);
+    const char *name = factory ? GST_OBJECT_NAME(factory) : nullptr;
+    return name && (qstrcmp(name, "fakesink") == 0 || qstrcmp(name, "fakeaudiosink") == 0);
+}
 
 QString failureReason(GQuark domain, int code, const QString &detail)
 {
@@ -57,9 +96,7 @@ QString failureReason(GQuark domain, int code, const QString &detail)
     } else if (domain == GST_CORE_ERROR && code == GST_CORE_ERROR_MISSING_PLUGIN) {
         return QStringLiteral("No decoder available");
     }
-    QString text = detail.trimmed();
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
+    const QString text = withoutFullStop(detail);
     return text.isEmpty() ? QStringLiteral("Playback failed") : text;
 }
 
@@ -95,6 +132,34 @@ BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline)
             break;
         event.kind = BusEvent::Kind::StateChanged;
         event.state = engineState(newState);
+        break;
+    }
+    case GST_MESSAGE_WARNING: {
+        if (!isAutoAudioSink(GST_MESSAGE_SRC(message)))
+            break;
+        GError *raw = nullptr;
+        gchar *debug = nullptr;
+        gst_message_parse_warning(message, &raw, &debug);
+        const GErrorPtr warning(raw);
+        const GCharPtr debugText(debug);
+        event.kind = BusEvent::Kind::SinkWarning;
+        // Not found: no device to try at all; the generic text would say nothing more.
+        if (warning && !g_error_matches(warning.get(), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
+            event.text = withoutFullStop(QString::fromUtf8(warning->message));
+        else
+            event.text = noSoundDevice();
+        break;
+    }
+    case GST_MESSAGE_TAG: {
+        GstTagList *raw = nullptr;
+        gst_message_parse_tag(message, &raw);
+        event.tags.title = tagText(raw, GST_TAG_TITLE);
+        event.tags.artist = tagText(raw, GST_TAG_ARTIST);
+        event.tags.album = tagText(raw, GST_TAG_ALBUM);
+        if (raw)
+            gst_tag_list_unref(raw);
+        if (!event.tags.title.isEmpty() || !event.tags.artist.isEmpty() || !event.tags.album.isEmpty())
+            event.kind = BusEvent::Kind::Tags;
         break;
     }
     case GST_MESSAGE_DURATION_CHANGED:

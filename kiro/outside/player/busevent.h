@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/tagsource.h"
 #include "outside/player/playbackengine.h"
 
 #include <QString>
@@ -11,17 +12,30 @@ namespace kiro {
 // A bus message reduced to what the engine acts on, so that it can cross threads as
 // a plain value and be checked without a running pipeline.
 struct BusEvent {
-    enum class Kind { None, EndOfStream, Error, StateChanged, DurationChanged };
+    enum class Kind { None, EndOfStream, Error, StateChanged, DurationChanged, Tags, SinkWarning, SilentSink };
     Kind kind = Kind::None;
     EngineState state = EngineState::Null; // for StateChanged
-    QString text;                          // for Error: the reason shown to the user
+    // For Error: the reason shown to the user; for SinkWarning: why the sound output
+    // could not be opened (noSoundDevice() when there was no device to try).
+    QString text;
+    TagInfo tags;                          // for Tags: title, artist and album only
 };
 
 // Reduces `message` to an event. State changes count only when they come from
 // `pipeline` itself and the pipeline has reached its target (no state pending);
-// ASYNC_DONE and DURATION_CHANGED both mean the length may now be known; warnings,
-// tags and everything else give Kind::None. Does not take or drop references.
+// ASYNC_DONE and DURATION_CHANGED both mean the length may now be known; tags count
+// when they name a title, an artist or an album; a warning counts only from the
+// desktop's automatic sound output (SinkWarning: it could open no device), every other
+// message gives Kind::None. Does not take or drop references.
 BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline);
+
+// True when `element`, just added to `bin`, is the silent stand-in that the automatic
+// sound output puts in place when it finds no device that works. A fake sink chosen on
+// purpose (not inside the automatic output) does not count.
+bool isSilentFallback(GstBin *bin, GstElement *element);
+
+// Why there is no sound output when the automatic output found no device to try.
+QString noSoundDevice();
 
 // The text the user sees for a GStreamer error of `domain` and `code`; `detail` (the
 // error's own message) is used for errors without a text of ours.

@@ -64,6 +64,7 @@ bool GstPlaybinEngine::ensurePlaybin()
     g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
     gst_bus_set_sync_handler(bus.get(), &GstPlaybinEngine::onSyncMessage, this, nullptr);
+    g_signal_connect(m_playbin.get(), "deep-element-added", G_CALLBACK(&GstPlaybinEngine::onElementAdded), this);
     return true;
 }
 
@@ -77,6 +78,7 @@ GstPlaybinEngine::~GstPlaybinEngine()
     m_worker.drain();
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    g_signal_handlers_disconnect_by_data(m_playbin.get(), this);
 }
 
 GstBusSyncReply GstPlaybinEngine::onSyncMessage(GstBus *, GstMessage *message, gpointer self)
@@ -89,6 +91,16 @@ GstBusSyncReply GstPlaybinEngine::onSyncMessage(GstBus *, GstMessage *message, g
     // elements they name would stay in memory for the life of the player.
     gst_message_unref(message);
     return GST_BUS_DROP;
+}
+
+void GstPlaybinEngine::onElementAdded(GstBin *, GstBin *bin, GstElement *element, gpointer self)
+{
+    if (!isSilentFallback(bin, element))
+        return;
+    auto *engine = static_cast<GstPlaybinEngine *>(self);
+    BusEvent event;
+    event.kind = BusEvent::Kind::SilentSink;
+    engine->post(engine->m_busGeneration.load(), event);
 }
 
 void GstPlaybinEngine::post(quint64 generation, const BusEvent &event)
@@ -130,6 +142,16 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
     case BusEvent::Kind::DurationChanged:
         Q_EMIT durationChanged();
         break;
+    case BusEvent::Kind::Tags:
+        Q_EMIT tagsFound(event.tags);
+        break;
+    case BusEvent::Kind::SinkWarning:
+        // The output warns before it puts its silent sink in place.
+        m_sinkWarning = event.text;
+        break;
+    case BusEvent::Kind::SilentSink:
+        Q_EMIT noSoundOutput(m_sinkWarning.isEmpty() ? noSoundDevice() : m_sinkWarning);
+        break;
     case BusEvent::Kind::None:
         break;
     }
@@ -138,6 +160,7 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
 quint64 GstPlaybinEngine::beginRun()
 {
     m_runFinished = false;
+    m_sinkWarning.clear();
     return ++m_generation;
 }
 

@@ -26,6 +26,10 @@ struct PlaybinOptions {
 // Every state change, seek and volume change runs on a worker thread of the engine's
 // own, in the order of the calls, because any of them can wait on a file being opened or
 // on the streaming threads; the GUI thread only asks for position and length.
+//
+// When the desktop's sound output opens no device it puts a silent sink in its place;
+// the engine notices that sink being added and tells noSoundOutput() with the output's
+// own warning as the reason. A fake sink asked for in PlaybinOptions is no such case.
 class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
@@ -48,6 +52,7 @@ public:
 
 private:
     static GstBusSyncReply onSyncMessage(GstBus *bus, GstMessage *message, gpointer self);
+    static void onElementAdded(GstBin *pipeline, GstBin *bin, GstElement *element, gpointer self);
     void post(quint64 generation, const BusEvent &event);
     void postFailure(quint64 generation, const QString &reason);
     void deliver(quint64 generation, const BusEvent &event);
@@ -63,6 +68,8 @@ private:
     double m_volume = 1.0;
     bool m_loaded = false;
     bool m_runFinished = false;
+    // Why the automatic sound output of this run opened no device, as it warned.
+    QString m_sinkWarning;
     // The run whose events the GUI thread accepts; GUI thread only.
     quint64 m_generation = 0;
     // The run the pipeline is in, stamped on the events GStreamer's threads post. The

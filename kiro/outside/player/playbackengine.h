@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/tagsource.h"
+
 #include <QObject>
 #include <QString>
 
@@ -57,6 +59,13 @@ Q_SIGNALS:
     void stateChanged(kiro::EngineState state);
     // The length of the loaded file may have changed; ask durationMs().
     void durationChanged();
+    // The media layer told the title, artist or album of the loaded file; fields it did
+    // not tell are empty. May come several times per file, each with what one part of
+    // the media layer read.
+    void tagsFound(const kiro::TagInfo &tags);
+    // The sound of the loaded file goes nowhere: no sound device could be opened, and
+    // the file plays on in silence. `reason` says why the output failed, for the user.
+    void noSoundOutput(const QString &reason);
 };
 
 } // namespace kiro

@@ -50,6 +50,8 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
     connect(m_engine.get(), &PlaybackEngine::endOfStream, this, &WMP::onEndOfStream);
     connect(m_engine.get(), &PlaybackEngine::failed, this, &WMP::onFailed);
     connect(m_engine.get(), &PlaybackEngine::durationChanged, this, &WMP::refreshTimes);
+    connect(m_engine.get(), &PlaybackEngine::tagsFound, this, &WMP::onTags);
+    connect(m_engine.get(), &PlaybackEngine::noSoundOutput, this, &WMP::onNoSoundOutput);
 
     connect(m_panel, &PlayerPanel::playClicked, this, &WMP::play);
     connect(m_panel, &PlayerPanel::pauseClicked, this, &WMP::pause);
@@ -92,8 +94,13 @@ void WMP::setFileName(const QString &path)
     m_finished = false;
     m_held = false;
     m_durationMs = -1;
+    m_noOutput.clear();
     m_ticker.stop();
     m_watch.rest();
+    const bool hadTags = m_tags != TagInfo();
+    m_tags = TagInfo();
+    if (hadTags)
+        Q_EMIT tagsChanged();
     if (path.isEmpty()) {
         m_engine->unload();
         m_handedOver = false;
@@ -224,7 +231,7 @@ void WMP::onEngineState(EngineState state)
         rememberDuration();
         m_watch.watchPlaying();
         m_ticker.start();
-        showStatus(tr("Playing %1").arg(shownName(m_fileName)));
+        showPlaying();
         report(PlayState::Playing);
     } else if (state == EngineState::Paused) {
         m_watch.rest();
@@ -263,6 +270,36 @@ void WMP::onFailed(const QString &reason)
         m_panel->addSkipped(shownName(m_fileName), reason);
     }
     report(PlayState::Stopped);
+}
+
+void WMP::onTags(const TagInfo &tags)
+{
+    TagInfo merged = m_tags;
+    for (auto field : {&TagInfo::title, &TagInfo::artist, &TagInfo::album}) {
+        if (!(tags.*field).isEmpty())
+            merged.*field = tags.*field;
+    }
+    if (merged == m_tags)
+        return;
+    m_tags = merged;
+    Q_EMIT tagsChanged();
+}
+
+void WMP::onNoSoundOutput(const QString &reason)
+{
+    m_noOutput = reason;
+    // The output is chosen while the file opens, mostly before it plays; should it come
+    // later, the line is corrected at once.
+    if (m_state == PlayState::Playing)
+        showPlaying();
+}
+
+void WMP::showPlaying()
+{
+    if (m_noOutput.isEmpty())
+        showStatus(tr("Playing %1").arg(shownName(m_fileName)));
+    else
+        showStatus(tr("No sound output: %1").arg(m_noOutput));
 }
 
 void WMP::handOver()

@@ -25,7 +25,8 @@ class PlayerPanel;
 // could not be played. Setting a name, "" and stop() report nothing by themselves.
 // The status line follows: "Playing", "Paused", "Stopped" with the file's name, "Finished"
 // after its end, the reason after a failure, and "Stopped" once a running file is
-// unloaded (an ended or failed one keeps its text).
+// unloaded (an ended or failed one keeps its text). While the engine says the sound
+// goes to no device, "No sound output: " and its reason take the place of "Playing".
 //
 // Only regular files (links followed) reach the engine: a pipe or a device could keep
 // the media layer waiting for ever, so anything else fails at once with its reason. A
@@ -62,6 +63,8 @@ public:
     qint64 positionMs() const override;
     bool canSeek() const override;
     void seekTo(qint64 positionMs) override;
+    // What the engine told of the loaded file, each field the latest non-empty one.
+    TagInfo playedTags() const override { return m_tags; }
 
     // The reported play state (a PlayState value) and the last status line text.
     int playState() const { return int(m_state); }
@@ -74,6 +77,9 @@ private:
     void onEngineState(EngineState state);
     void onEndOfStream();
     void onFailed(const QString &reason);
+    void onTags(const TagInfo &tags);
+    void onNoSoundOutput(const QString &reason);
+    void showPlaying();
     void handOver();
     void failSoon(const QString &reason);
     void report(PlayState state);
@@ -86,6 +92,9 @@ private:
     StallWatch m_watch;
     QString m_fileName;
     QString m_status;
+    TagInfo m_tags;
+    // Why the loaded file's sound reaches no device; empty while it does.
+    QString m_noOutput;
     // Counts the names set, so that a failure found while setting one is dropped when
     // another name follows before it is reported.
     quint64 m_nameSerial = 0;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+// Room between the playing glyph and the name.
+constexpr int kMarkGap = 4;
 
 } // namespace
 
@@ -44,6 +46,12 @@ frmSml::frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent)
     // Presses on the label must reach the window so that the label drags it too.
     lblFilePlaying->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblFilePlaying->move(px(120), px(360));
+
+    lblPlayingMark = new QLabel(this);
+    lblPlayingMark->setObjectName(QStringLiteral("lblPlayingMark"));
+    lblPlayingMark->setAttribute(Qt::WA_TranslucentBackground);
+    lblPlayingMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblPlayingMark->hide();
     setFilePlaying(QString());
 
     SmlStart = makeButton(QStringLiteral("SmlStart"), QStringLiteral("start"),
@@ -101,7 +109,37 @@ void frmSml::setLoaded(bool loaded)
 void frmSml::setFilePlaying(const QString &text)
 {
     lblFilePlaying->setText(elidedText(text));
+    placeLabel();
+}
+
+void frmSml::setPlayingMark(bool playing)
+{
+    if (m_playingMark == playing)
+        return;
+    m_playingMark = playing;
+    QFont font = lblFilePlaying->font();
+    font.setBold(playing);
+    lblFilePlaying->setFont(font);
+    placeLabel();
+}
+
+void frmSml::placeLabel()
+{
+    const QPoint origin(px(120), px(360));
+    const bool marked = m_playingMark && !lblFilePlaying->text().isEmpty();
     lblFilePlaying->adjustSize();
+    if (!marked) {
+        lblPlayingMark->hide();
+        lblFilePlaying->move(origin);
+        return;
+    }
+    // The glyph is as tall as the text, as in the list.
+    static const QIcon glyph(QStringLiteral(":/icons/play.svg"));
+    const int side = lblFilePlaying->fontMetrics().height();
+    lblPlayingMark->setPixmap(glyph.pixmap(QSize(side, side)));
+    lblPlayingMark->setGeometry(origin.x(), origin.y() + (lblFilePlaying->height() - side) / 2, side, side);
+    lblPlayingMark->show();
+    lblFilePlaying->move(origin.x() + side + kMarkGap, origin.y());
 }
 
 QString frmSml::filePlaying() const

@@ -29,6 +29,11 @@ public:
     // it to what it shows.
     void setFilePlaying(const QString &text);
     QString filePlaying() const;
+    // Marks the label's entry as the one playing, as the list marks it: the play glyph
+    // before the name, which turns bold. The text stays as setFilePlaying() gave it, and
+    // an empty label shows no glyph.
+    void setPlayingMark(bool playing);
+    bool playingMark() const { return m_playingMark; }
 
     // Shows the window without blocking; centred on the screen the first time.
     void showCompact();
@@ -48,11 +53,14 @@ private:
     SoftBttn *makeButton(const QString &name, const QString &icon, const QString &tip,
                             int leftTwips, int topTwips, int sizeTwips);
     void AOT_Click();
+    void placeLabel();
 
     MediaPlayer &m_player;
     const Quellin &m_quellin;
     bool m_placed = false;
+    bool m_playingMark = false;
 
+    QLabel *lblPlayingMark;
     QLabel *lblFilePlaying;
     SoftBttn *SmlStart;
     SoftBttn *SmlStop;

@@ -21,6 +21,7 @@
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainactions.h"
 #include "windows/mainwindow/panelwiring.h"
+#include "windows/mainwindow/compactmark.h"
 #include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
@@ -120,7 +121,8 @@ void frmMain::startRemoteControl()
 void frmMain::connectPlayer()
 {
     Playback &playback = m_services->playback;
-    PlayingMarker::attach(LV, m_list, playback, m_player);
+    const PlayingMarker *marker = PlayingMarker::attach(LV, m_list, playback, m_player);
+    m_compactMark = new CompactMark(*m_sml, m_list, *marker, playback, m_sml.get());
     connect(&m_player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     connect(m_actions->mnuPlay, &QAction::triggered, this, [this] { m_services->playback.StartPlaying(false); });
     connect(m_actions->mnuStop, &QAction::triggered, this, [this] { m_services->playback.StopPlaying(); });
@@ -523,8 +525,11 @@ void frmMain::applyState(const CommandState &state)
 {
     m_actions->applyState(state);
     setWindowTitle(state.title);
-    if (state.compactLabel)
+    if (state.compactLabel) {
         m_sml->setFilePlaying(*state.compactLabel);
+        if (m_compactMark)
+            m_compactMark->labelShows(m_list.SelectedEntry());
+    }
     applyIcon(state.icon, state.iconPath);
 }
 

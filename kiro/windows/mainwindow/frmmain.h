@@ -42,6 +42,7 @@ class SettingsKeys;
 class SettingsStore;
 class frmBC;
 class frmSml;
+class CompactMark;
 
 // The outside world of the main window. The references must outlive the window.
 struct MainWindowContext {
@@ -210,6 +211,7 @@ private:
     bool m_syncingSelection = false;
 
     MainActions *m_actions = nullptr;
+    CompactMark *m_compactMark = nullptr; // a child of the compact window
     QListView *LV = nullptr;
     QWidget *WMP = nullptr;
 };

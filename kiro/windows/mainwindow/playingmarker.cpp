@@ -81,7 +81,7 @@ void PlayingMarker::initStyleOption(QStyleOptionViewItem *option, const QModelIn
     QStyledItemDelegate::initStyleOption(option, index);
     if (isFailed(index))
         option->font.setStrikeOut(true);
-    if (m_playing.isValid() && index == m_playing)
+    if (isPlaying(index))
         addMark(option);
 }
 

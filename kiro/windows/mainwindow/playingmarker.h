@@ -32,6 +32,8 @@ public:
     void setPlaying(const QModelIndex &index);
     // The marked entry's present row; -1 when none is marked.
     int playingRow() const;
+    // True when `index` is the marked entry.
+    bool isPlaying(const QModelIndex &index) const { return m_playing.isValid() && index == m_playing; }
     // Marks the entry playing now as failed; clearFailed() forgets every such mark.
     void markPlayingFailed();
     void clearFailed();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void transportAndProperties();
+    void metadataFromTagsAndTrackIdsPerEntry();
 
 private:
     QString ctl(const QStringList &arguments);
@@ -36,6 +38,7 @@ private:
     QTemporaryDir m_dir;
     QString m_playerctl;
     QStringList m_files;
+    QString m_tagged;
     QProcess m_program;
 };
 
@@ -54,11 +57,26 @@ void TestPlayerctl::initTestCase()
     }
     QFile list(m_dir.filePath(QStringLiteral("list.m3u")));
     QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write((m_files.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    // The first file twice: two entries of one path are two tracks.
+    list.write((m_files.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + m_files.first()
+                + QStringLiteral("\r\n"))
+                   .toUtf8());
     // Not in the list: opened from the client.
     m_files.append(m_dir.filePath(QStringLiteral("c.wav")));
     QVERIFY(kiro::test::writeSilentWav(m_files.last(), kiro::test::silentWavSamples(30.0)));
     list.close();
+    // Tagged as a tagger writes it: title, artist and album as Vorbis comments.
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (!sox.isEmpty()) {
+        m_tagged = m_dir.filePath(QStringLiteral("tagged.flac"));
+        QCOMPARE(QProcess::execute(sox, {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                                         QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("--comment"),
+                                         QStringLiteral("TITLE=Blue Tune"), QStringLiteral("--add-comment"),
+                                         QStringLiteral("ARTIST=The Band"), QStringLiteral("--add-comment"),
+                                         QStringLiteral("ALBUM=First Record"), m_tagged, QStringLiteral("synth"),
+                                         QStringLiteral("30"), QStringLiteral("sine"), QStringLiteral("440")}),
+                 0);
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -136,6 +154,53 @@ void TestPlayerctl::transportAndProperties()
     ctl({QStringLiteral("open"), opened});
     QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), opened, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(ctl({status}), QStringLiteral("Playing"), kWaitMs);
+}
+
+void TestPlayerctl::metadataFromTagsAndTrackIdsPerEntry()
+{
+    if (m_tagged.isEmpty())
+        QSKIP("sox is not installed: no tagged file for the test");
+    const QStringList urlOf{QStringLiteral("metadata"), QStringLiteral("xesam:url")};
+    const QStringList idOf{QStringLiteral("metadata"), QStringLiteral("mpris:trackid")};
+    const auto field = [this](const char *name) {
+        return ctl({QStringLiteral("metadata"), QString::fromLatin1(name)});
+    };
+
+    // The list is a, b, a, c (opened before); the tagged file joins it at the end.
+    ctl({QStringLiteral("open"), QUrl::fromLocalFile(m_tagged).toString(QUrl::FullyEncoded)});
+    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:title"), QStringLiteral("Blue Tune"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:artist"), QStringLiteral("The Band"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:album"), QStringLiteral("First Record"), kWaitMs);
+    // playerctl quotes an object path as GLib prints it.
+    const QString tagged = ctl(idOf);
+    QVERIFY2(tagged.contains(QStringLiteral("/org/tonvella/kiro/track/")), qPrintable(tagged));
+    ctl({QStringLiteral("position"), QStringLiteral("3")});
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(number({QStringLiteral("position")}) - 3.0) < 0.5, kWaitMs);
+    QCOMPARE(ctl(idOf), tagged);
+
+    // A file without tags: its display name (folder and file) is the title, and no
+    // artist is made up.
+    const QString url = QUrl::fromLocalFile(m_files.at(0)).toString(QUrl::FullyEncoded);
+    for (int step = 0; step < 2; ++step)
+        ctl({QStringLiteral("previous")});
+    QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), url, kWaitMs);
+    const QString display = QFileInfo(m_dir.path()).fileName() + QStringLiteral("/a.wav");
+    QTRY_COMPARE_WITH_TIMEOUT(field("xesam:title"), display, kWaitMs);
+    QVERIFY(field("xesam:artist").isEmpty());
+    const QString second = ctl(idOf);
+
+    // The first entry of the same file is another track; back on the second, its id again.
+    for (int step = 0; step < 2; ++step)
+        ctl({QStringLiteral("previous")});
+    QTRY_COMPARE_WITH_TIMEOUT(ctl(urlOf), url, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ctl(idOf) != second, kWaitMs);
+    const QString first = ctl(idOf);
+    QVERIFY(first.contains(QStringLiteral("/org/tonvella/kiro/track/")));
+    QVERIFY(first != tagged);
+    for (int step = 0; step < 2; ++step)
+        ctl({QStringLiteral("next")});
+    QTRY_COMPARE_WITH_TIMEOUT(ctl(idOf), second, kWaitMs);
+    QCOMPARE(ctl(urlOf), url);
 }
 
 int main(int argc, char **argv)

@@ -23,6 +23,10 @@ public:
     // MediaPlayer
     void setFileName(const QString &path) override
     {
+        if (m_tags != TagInfo()) {
+            m_tags = TagInfo();
+            Q_EMIT tagsChanged();
+        }
         m_fileName = path;
         m_positionMs = 0;
         m_loaded.append(path);
@@ -106,6 +110,13 @@ public:
         if (path == m_fileName)
             Q_EMIT durationChanged();
     }
+    TagInfo playedTags() const override { return m_tags; }
+    // The media layer tells `tags` of the loaded file (tagsChanged); a new file forgets them.
+    void tellTags(const TagInfo &tags)
+    {
+        m_tags = tags;
+        Q_EMIT tagsChanged();
+    }
     // Reports an arbitrary state, e.g. Loading then Playing after setFileName.
     void report(PlayState next)
     {
@@ -134,6 +145,7 @@ private:
     QStringList m_statuses;
     QSet<QString> m_unplayable;
     QHash<QString, double> m_durations;
+    TagInfo m_tags;
     PlayState m_state = PlayState::Stopped;
     bool m_lastStopWasFailure = false;
     bool m_stopOption = false;

@@ -4,6 +4,7 @@
 #include "logic/playback/playercommands.h"
 #include "logic/playlist/playlist.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,6 +64,8 @@ struct Rig {
 
 using Mark = QList<int>;
 
+Q_DECLARE_METATYPE(kiro::TagInfo)
+
 class TestPlayerCommands : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -81,6 +84,10 @@ private Q_SLOTS:
     void status();
     void lengthIsAskedOnceTheFileSettles();
     void changedFollowsTheListTheSequencingAndTheCommands();
+    void titleArtistAlbumFromThePlayerThenTheKnownTags_data();
+    void titleArtistAlbumFromThePlayerThenTheKnownTags();
+    void tagsToldOrKnownLaterChangeTheStatus();
+    void trackIdsBelongToEntriesNotPaths();
 };
 
 void TestPlayerCommands::playStartsTheListOrResumes_data()
@@ -416,6 +423,157 @@ void TestPlayerCommands::changedFollowsTheListTheSequencingAndTheCommands()
     QVERIFY(emits([&] { rig.view.order.setRepeat(true); }));
     QVERIFY(emits([&] { rig.commands.Stop(); }));
     QVERIFY(emits([&] { rig.list.clear(); }));
+}
+
+namespace {
+
+TagInfo tags(const QString &title, const QString &artist, const QString &album)
+{
+    TagInfo info;
+    info.title = title;
+    info.artist = artist;
+    info.album = album;
+    return info;
+}
+
+} // namespace
+
+void TestPlayerCommands::titleArtistAlbumFromThePlayerThenTheKnownTags_data()
+{
+    QTest::addColumn<TagInfo>("played");
+    QTest::addColumn<bool>("haveKnown");
+    QTest::addColumn<TagInfo>("known");
+    QTest::addColumn<TagInfo>("shown");
+
+    const TagInfo none;
+    const TagInfo cache = tags("Cached title", "Cached artist", "Cached album");
+    QTest::newRow("nothing told, nothing known: the display name")
+        << none << false << none << tags("a.mp3", "", "");
+    QTest::newRow("no tag table at all") << none << false << cache << tags("a.mp3", "", "");
+    QTest::newRow("known only") << none << true << cache << cache;
+    QTest::newRow("told only") << tags("Told", "Band", "Record") << false << none << tags("Told", "Band", "Record");
+    QTest::newRow("told wins over known")
+        << tags("Told", "Band", "Record") << true << cache << tags("Told", "Band", "Record");
+    QTest::newRow("field by field: told title, known artist and album")
+        << tags("Told", "", "") << true << cache << tags("Told", "Cached artist", "Cached album");
+    QTest::newRow("known without a title: the display name")
+        << none << true << tags("", "Cached artist", "") << tags("a.mp3", "Cached artist", "");
+}
+
+void TestPlayerCommands::titleArtistAlbumFromThePlayerThenTheKnownTags()
+{
+    QFETCH(TagInfo, played);
+    QFETCH(bool, haveKnown);
+    QFETCH(TagInfo, known);
+    QFETCH(TagInfo, shown);
+
+    Rig rig(2);
+    rig.list.setShowMode(ShowFileName);
+    QHash<QString, TagInfo> table;
+    if (haveKnown)
+        table.insert(pathAt(0), known);
+    // Tags of another file never stand in for the loaded one's.
+    table.insert(pathAt(1), tags("Other", "Other", "Other"));
+    rig.commands.setKnownTags(&table);
+    rig.playFrom(0);
+    if (played != TagInfo())
+        rig.player.tellTags(played);
+
+    const PlayerStatus s = rig.commands.status();
+    QCOMPARE(s.title, shown.title);
+    QCOMPARE(s.artist, shown.artist);
+    QCOMPARE(s.album, shown.album);
+}
+
+void TestPlayerCommands::tagsToldOrKnownLaterChangeTheStatus()
+{
+    Rig rig(2);
+    rig.list.setShowMode(ShowFileName);
+    QSignalSpy spy(&rig.commands, &PlayerCommands::changed);
+    rig.playFrom(0);
+    QCOMPARE(rig.commands.status().title, QStringLiteral("a.mp3"));
+
+    QHash<QString, TagInfo> table;
+    rig.commands.setKnownTags(&table);
+    table.insert(pathAt(0), tags("", "Known artist", ""));
+    spy.clear();
+    rig.commands.tagsKnown();
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(rig.commands.status().artist, QStringLiteral("Known artist"));
+
+    spy.clear();
+    rig.player.tellTags(tags("Told", "", ""));
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(rig.commands.status().title, QStringLiteral("Told"));
+
+    // The next file starts from what is known of it, not from the last file's tags.
+    rig.commands.Next();
+    QCOMPARE(rig.player.fileName(), pathAt(1));
+    const PlayerStatus s = rig.commands.status();
+    QCOMPARE(s.title, QStringLiteral("b.mp3"));
+    QCOMPARE(s.artist, QString());
+
+    rig.commands.setKnownTags(nullptr);
+    rig.commands.Previous();
+    QCOMPARE(rig.commands.status().artist, QString());
+}
+
+void TestPlayerCommands::trackIdsBelongToEntriesNotPaths()
+{
+    // Entries 0 and 2 hold the same file.
+    Rig rig(0);
+    const QString same = QStringLiteral("/music/same.mp3");
+    rig.list.appendPaths({same, QStringLiteral("/music/b.mp3"), same, QStringLiteral("/music/a.mp3")});
+    rig.player.setDuration(same, 10.0);
+    QCOMPARE(rig.commands.status().trackId, QString());
+
+    rig.playFrom(2);
+    const QString id = rig.commands.status().trackId;
+    QVERIFY(id.startsWith(QStringLiteral("/org/tonvella/kiro/track/")));
+    // An object path: elements of [A-Za-z0-9_] only.
+    QVERIFY(QRegularExpression(QStringLiteral("^(/[A-Za-z0-9_]+)+$")).match(id).hasMatch());
+
+    // Sorts and edits around the entry keep its id.
+    rig.list.sort();
+    QCOMPARE(rig.commands.status().trackId, id);
+    rig.list.insertPaths(0, {QStringLiteral("/music/first.mp3")});
+    QCOMPARE(rig.commands.status().trackId, id);
+
+    // The other entry of the same file is another track.
+    const int playing = rig.list.SelectedEntry();
+    QCOMPARE(rig.list.Path(playing), same);
+    int twin = -1;
+    for (int row = 0; row < rig.list.count(); ++row) {
+        if (row != playing && rig.list.Path(row) == same)
+            twin = row;
+    }
+    QVERIFY(twin >= 0);
+    rig.playFrom(twin);
+    const QString twinId = rig.commands.status().trackId;
+    QVERIFY(!twinId.isEmpty());
+    QVERIFY(twinId != id);
+
+    // Removing an entry before the first one, then playing it again: its own id.
+    rig.list.removeAt(0);
+    int first = -1;
+    for (int row = 0; row < rig.list.count(); ++row) {
+        if (rig.list.Path(row) == same && row != rig.list.SelectedEntry())
+            first = row;
+    }
+    QVERIFY(first >= 0);
+    rig.playFrom(first);
+    QCOMPARE(rig.commands.status().trackId, id);
+
+    // Only the loaded entry's id moves the file.
+    rig.commands.seekTo(twinId, 3000000);
+    QCOMPARE(rig.player.positionMs(), 0);
+    rig.commands.seekTo(id, 3000000);
+    QCOMPARE(rig.player.positionMs(), 3000);
+
+    rig.commands.Stop();
+    QCOMPARE(rig.commands.status().trackId, QString());
+    rig.commands.seekTo(id, 1000000);
+    QCOMPARE(rig.player.positionMs(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerCommands)

@@ -242,6 +242,7 @@ private Q_SLOTS:
     void loopStatusAndShuffleAreRepeatAndRandom();
     void volumeIsThePlayersVolume();
     void seekingMovesTheLoadedFile();
+    void metadataTellsTheTagsOnceAndOnlyWhenTheyChange();
     void openUriPlaysAnExistingFile_data();
     void openUriPlaysAnExistingFile();
     void raiseShowsTheShownWindow();
@@ -604,7 +605,8 @@ void TestMpris::seekingMovesTheLoadedFile()
     SeekRecorder seeks;
     QVERIFY(m_client.bus().connect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong))));
     m_client.get(kRoot, QStringLiteral("Identity"));
-    const QVariant track = QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(0)));
+    const QVariant track = mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid");
+    QVERIFY(track.value<QDBusObjectPath>().path().startsWith(QStringLiteral("/org/tonvella/")));
 
     m_client.call(kPlayer, "Seek", {3 * second});
     QCOMPARE(rig.player.positionMs(), 3000);
@@ -613,17 +615,77 @@ void TestMpris::seekingMovesTheLoadedFile()
     QCOMPARE(rig.player.positionMs(), 0);
     m_client.call(kPlayer, "SetPosition", {track, 5 * second});
     QCOMPARE(rig.player.positionMs(), 5000);
+    // The id a client holds stays good while the list is sorted and added to around it.
+    rig.list.insertPaths(0, {QStringLiteral("/music/z.mp3")});
+    rig.list.sort();
+    QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid"), track);
+    m_client.call(kPlayer, "SetPosition", {track, 4 * second});
+    QCOMPARE(rig.player.positionMs(), 4000);
+    m_client.call(kPlayer, "SetPosition", {track, 5 * second});
     // Another track's id, or a point past the end, moves nothing.
-    m_client.call(kPlayer, "SetPosition", {QVariant::fromValue(MprisPlayerAdaptor::trackId(pathAt(1))), second});
+    m_client.call(kPlayer, "SetPosition",
+                  {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tonvella/kiro/track/999"))), second});
     m_client.call(kPlayer, "SetPosition", {track, 11 * second});
     m_client.call(kPlayer, "SetPosition", {track, -second});
     QCOMPARE(rig.player.positionMs(), 5000);
-    QTRY_COMPARE(seeks.positions, (QList<qlonglong>{3 * second, 0, 5 * second}));
+    QTRY_COMPARE(seeks.positions, (QList<qlonglong>{3 * second, 0, 5 * second, 4 * second, 5 * second}));
 
     // Past the end is the next entry.
     m_client.call(kPlayer, "Seek", {20 * second});
     QCOMPARE(rig.player.fileName(), pathAt(1));
     m_client.bus().disconnect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong)));
+}
+
+void TestMpris::metadataTellsTheTagsOnceAndOnlyWhenTheyChange()
+{
+    Rig rig(2);
+    rig.list.setShowMode(ShowFileName);
+    QHash<QString, TagInfo> known;
+    TagInfo cached;
+    cached.title = QStringLiteral("Cached title");
+    cached.artist = QStringLiteral("Cached artist");
+    known.insert(pathAt(0), cached);
+    rig.playback.StartPlaying(false);
+    rig.player.report(PlayState::Playing);
+    const QString id = mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid").value<QDBusObjectPath>().path();
+
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+    // What the tag cache knows, until the player tells better.
+    rig.service->setKnownTags(&known);
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QVariantMap metadata = mapOf(recorder.changes.last().changed.value("Metadata"));
+    QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Cached title"));
+    QCOMPARE(plain(metadata.value("xesam:artist")).toStringList(), QStringList{"Cached artist"});
+    QVERIFY(!metadata.contains("xesam:album"));
+
+    TagInfo told;
+    told.title = QStringLiteral("Told title");
+    told.album = QStringLiteral("Told album");
+    rig.player.tellTags(told);
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QCOMPARE(recorder.changes.last().changed.keys(), QStringList{"Metadata"});
+    metadata = mapOf(m_client.get(kPlayer, "Metadata"));
+    QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Told title"));
+    QCOMPARE(plain(metadata.value("xesam:artist")).toStringList(), QStringList{"Cached artist"});
+    QCOMPARE(metadata.value("xesam:album").toString(), QStringLiteral("Told album"));
+    // Tags do not make another track.
+    QCOMPARE(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(), id);
+
+    // The same tags again, or known tags that did not change what is shown: no signal.
+    rig.player.tellTags(told);
+    known.insert(pathAt(1), cached);
+    rig.service->knownTagsChanged();
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 2);
+    known[pathAt(0)].album = QStringLiteral("Cached album");
+    rig.service->knownTagsChanged();
+    QTest::qWait(100);
+    QCOMPARE(recorder.changes.size(), 2);
+
+    rig.service->setKnownTags(nullptr);
+    QTRY_COMPARE(recorder.changes.size(), 3);
+    QVERIFY(!mapOf(recorder.changes.last().changed.value("Metadata")).contains("xesam:artist"));
 }
 
 void TestMpris::openUriPlaysAnExistingFile_data()

@@ -19,6 +19,9 @@ private Q_SLOTS:
     void otherMessages();
     void errorReasons_data();
     void errorReasons();
+    void tags_data();
+    void tags();
+    void onlyTheAutomaticOutputWarnsOfNoDevice();
 
 private:
     GstElement *m_pipeline = nullptr;
@@ -153,6 +156,79 @@ void TestBusEvent::errorReasons()
     gst_message_unref(message);
     QCOMPARE(event.kind, BusEvent::Kind::Error);
     QCOMPARE(event.text, reason);
+}
+
+void TestBusEvent::tags_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<bool>("counts");
+
+    QTest::newRow("all three") << "Song" << "Band" << "Record" << true;
+    QTest::newRow("title only") << "Song" << "" << "" << true;
+    QTest::newRow("album only, spaces trimmed") << "" << "" << "  Record " << true;
+    QTest::newRow("none of the three") << "" << "" << "" << false;
+}
+
+void TestBusEvent::tags()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    QFETCH(QString, album);
+    QFETCH(bool, counts);
+
+    GstTagList *list = gst_tag_list_new_empty();
+    // A bitrate alone, as decoders send it over and over, names nothing.
+    gst_tag_list_add(list, GST_TAG_MERGE_APPEND, GST_TAG_BITRATE, 128000u, nullptr);
+    const auto add = [list](const char *tag, const QString &value) {
+        if (!value.isEmpty())
+            gst_tag_list_add(list, GST_TAG_MERGE_APPEND, tag, value.toUtf8().constData(), nullptr);
+    };
+    add(GST_TAG_TITLE, title);
+    add(GST_TAG_ARTIST, artist);
+    add(GST_TAG_ALBUM, album);
+    GstMessage *message = gst_message_new_tag(GST_OBJECT(m_child), list);
+    const BusEvent event = kiro::busEventFromMessage(message, GST_OBJECT(m_pipeline));
+    gst_message_unref(message);
+    QCOMPARE(event.kind, counts ? BusEvent::Kind::Tags : BusEvent::Kind::None);
+    QCOMPARE(event.tags.title, title.trimmed());
+    QCOMPARE(event.tags.artist, artist.trimmed());
+    QCOMPARE(event.tags.album, album.trimmed());
+}
+
+void TestBusEvent::onlyTheAutomaticOutputWarnsOfNoDevice()
+{
+    GstElement *automatic = gst_element_factory_make("autoaudiosink", "out");
+    if (!automatic)
+        QSKIP("autoaudiosink is not installed");
+    gst_object_ref_sink(automatic);
+    GstElement *fake = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("fakesink", nullptr)));
+    GstElement *other = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("identity", nullptr)));
+
+    GError *warning = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_FAILED, "Failed to connect.");
+    GstMessage *message = gst_message_new_warning(GST_OBJECT(automatic), warning, nullptr);
+    g_error_free(warning);
+    const BusEvent event = kiro::busEventFromMessage(message, GST_OBJECT(m_pipeline));
+    gst_message_unref(message);
+    QCOMPARE(event.kind, BusEvent::Kind::SinkWarning);
+    QCOMPARE(event.text, QStringLiteral("Failed to connect"));
+    // No device to try: said plainly rather than as the generic "Resource not found".
+    warning = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "Resource not found.");
+    message = gst_message_new_warning(GST_OBJECT(automatic), warning, nullptr);
+    g_error_free(warning);
+    QCOMPARE(kiro::busEventFromMessage(message, GST_OBJECT(m_pipeline)).text, kiro::noSoundDevice());
+    gst_message_unref(message);
+
+    // Its silent stand-in counts; the same sink anywhere else, or anything else in it, not.
+    QVERIFY(kiro::isSilentFallback(GST_BIN(automatic), fake));
+    QVERIFY(!kiro::isSilentFallback(GST_BIN(automatic), other));
+    QVERIFY(!kiro::isSilentFallback(GST_BIN(m_pipeline), fake));
+    QVERIFY(!kiro::isSilentFallback(nullptr, fake));
+
+    gst_object_unref(other);
+    gst_object_unref(fake);
+    gst_object_unref(automatic);
 }
 
 QTEST_MAIN(TestBusEvent)

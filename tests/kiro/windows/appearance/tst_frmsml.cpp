@@ -22,6 +22,7 @@ private Q_SLOTS:
     void alwaysOnTopFollowsTheCheck();
     void closeHidesAndReports();
     void labelShowsTheTextInGreen();
+    void playingMarkPutsTheGlyphBeforeTheName();
     void everyMouseButtonOnTheBackgroundIsTaken_data();
     void everyMouseButtonOnTheBackgroundIsTaken();
 
@@ -218,6 +219,45 @@ void TestFrmSml::everyMouseButtonOnTheBackgroundIsTaken()
     QTest::mouseRelease(&w, mouseButton, {}, at);
     QVERIFY(w.isVisible());
     QCOMPARE(player.playCalls() + player.pauseCalls() + player.stopCalls(), 0);
+}
+
+void TestFrmSml::playingMarkPutsTheGlyphBeforeTheName()
+{
+    FakeMediaPlayer player;
+    FakeQuellin quellin;
+    frmSml w(player, quellin);
+    w.show();
+    auto *label = w.findChild<QLabel *>(QStringLiteral("lblFilePlaying"));
+    auto *glyph = w.findChild<QLabel *>(QStringLiteral("lblPlayingMark"));
+    QVERIFY(label && glyph);
+    const QString name = QStringLiteral("jazz/a.mp3");
+    w.setFilePlaying(name);
+    QVERIFY(!w.playingMark());
+    QVERIFY(!glyph->isVisible());
+    QVERIFY(!label->font().bold());
+
+    w.setPlayingMark(true);
+    QVERIFY(w.playingMark());
+    QVERIFY(glyph->isVisible());
+    QVERIFY(!glyph->pixmap().isNull());
+    QVERIFY(label->font().bold());
+    // The text is the label's own; the glyph stands before it, on its line.
+    QCOMPARE(w.filePlaying(), name);
+    QVERIFY(glyph->geometry().right() < label->x());
+    QVERIFY(glyph->geometry().intersects(QRect(0, label->y(), w.width(), label->height())));
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+
+    // An empty label shows no glyph, and the next name is marked again.
+    w.setFilePlaying(QString());
+    QVERIFY(!glyph->isVisible());
+    w.setFilePlaying(name);
+    QVERIFY(glyph->isVisible());
+
+    w.setPlayingMark(false);
+    QVERIFY(!glyph->isVisible());
+    QVERIFY(!label->font().bold());
+    QCOMPARE(label->pos(), QPoint(8, 24));
+    QCOMPARE(w.filePlaying(), name);
 }
 
 QTEST_MAIN(TestFrmSml)

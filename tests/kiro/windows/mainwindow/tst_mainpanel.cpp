@@ -2,6 +2,7 @@
 
 #include "logic/playback/nextentry.h"
 #include "outside/player/playerpanel.h"
+#include "windows/appearance/frmsml.h"
 #include "windows/mainwindow/playingmarker.h"
 
 #include <QSignalSpy>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void stepsFollowTheOrder_data();
     void stepsFollowTheOrder();
     void theMarkFollowsThePlayingEntry();
+    void theCompactLabelIsMarkedWhileItsEntryPlays();
     void failuresStayInSightUntilTheListIsEdited();
     void volumeIsKeptPerUser_data();
     void volumeIsKeptPerUser();
@@ -190,6 +192,53 @@ void TestMainPanel::theMarkFollowsThePlayingEntry()
     QVERIFY(rig.player.fileName().isEmpty());
     QCOMPARE(marker->playingRow(), -1);
     QVERIFY(!marked(0) && !marked(1));
+}
+
+void TestMainPanel::theCompactLabelIsMarkedWhileItsEntryPlays()
+{
+    PanelRig rig;
+    frmMain &w = rig.open();
+    frmSml &compact = w.compactWindow();
+    const QString playing = QStringLiteral("/b/z.mp3");
+    rig.addEntries({playing, QStringLiteral("/a/a.mp3"), QStringLiteral("/c/m.mp3")});
+    QVERIFY(rig.showAndActivate());
+    auto *marker = qobject_cast<PlayingMarker *>(rig.list()->itemDelegate());
+    QVERIFY(marker);
+    w.playList().select(0);
+    QVERIFY(!compact.playingMark());
+    rig.action("mnuPlay")->trigger();
+    QCOMPARE(rig.player.fileName(), playing);
+    QCOMPARE(compact.filePlaying(), w.playList().Display(w.playList().SelectedEntry()));
+    QVERIFY(compact.playingMark());
+
+    // Sorts under every display mode: the label's entry is still the one playing.
+    for (const int key : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F2}) {
+        QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(compact.playingMark());
+        QCOMPARE(compact.filePlaying(), w.playList().Display(marker->playingRow()));
+    }
+
+    // Paused, the entry is still the list's playing one, and so is marked in both.
+    rig.player.pause();
+    QCOMPARE(rig.player.state(), PlayState::Paused);
+    QVERIFY(compact.playingMark());
+
+    // The label follows the selection when the commands are next brought up to date;
+    // another entry there is not marked, and the playing one is again once it is back.
+    const int elsewhere = marker->playingRow() == 0 ? 1 : 0;
+    rig.clickRow(elsewhere);
+    rig.player.play();
+    QCOMPARE(compact.filePlaying(), w.playList().Display(elsewhere));
+    QVERIFY(!compact.playingMark());
+    rig.clickRow(marker->playingRow());
+    rig.player.pause();
+    QCOMPARE(compact.filePlaying(), w.playList().Display(marker->playingRow()));
+    QVERIFY(compact.playingMark());
+
+    rig.action("mnuStop")->trigger();
+    QVERIFY(rig.player.fileName().isEmpty());
+    QVERIFY(!compact.playingMark());
+    QCOMPARE(marker->playingRow(), -1);
 }
 
 void TestMainPanel::failuresStayInSightUntilTheListIsEdited()
