@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -19,27 +20,31 @@ size_t threadsFor(size_t n)
     return n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-// Runs work(piece, begin, end) over [0, n) in pieces of `pieceSize` items (the last
-// may be shorter), each on a thread of its own.
+// Runs work(chunk, begin, end) over [0, n) in chunks of `chunkSize` items (the last may
+// be shorter) on up to `threads` threads, each taking the next chunk left when done with
+// one: on a busy machine a thread left waiting holds up one chunk, not a share of all.
 template<typename Work>
-void forEachPiece(size_t n, size_t pieceSize, const Work &work)
+void forEachChunk(size_t n, size_t chunkSize, size_t threads, const Work &work)
 {
+    const size_t chunks = std::max<size_t>(1, (n + chunkSize - 1) / chunkSize);
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t c = next++; c < chunks; c = next++)
+            work(c, c * chunkSize, std::min(n, (c + 1) * chunkSize));
+    };
     std::vector<std::thread> pool;
-    const size_t pieces = std::max<size_t>(1, (n + pieceSize - 1) / pieceSize);
-    for (size_t t = 1; t < pieces; ++t) {
-        const size_t begin = t * pieceSize;
-        const size_t end = std::min(n, begin + pieceSize);
-        pool.emplace_back([&work, t, begin, end] { work(t, begin, end); });
-    }
-    work(0, 0, std::min(n, pieceSize));
+    for (size_t t = 1; t < std::min(threads, chunks); ++t)
+        pool.emplace_back(run);
+    run();
     for (std::thread &thread : pool)
         thread.join();
 }
 
-// The size of each of `threads` pieces sharing n items.
-size_t pieceSizeFor(size_t n, size_t threads)
+// The size of the chunks that `threads` threads share n items in: a few each, so that
+// the quick ones take over from the slow.
+size_t chunkSizeFor(size_t n, size_t threads)
 {
-    return std::max<size_t>(1, (n + threads - 1) / threads);
+    return threads == 1 ? std::max<size_t>(1, n) : std::max<size_t>(1024, n / (threads * 4) + 1);
 }
 
 // Folds one character that is not ASCII: the canonical decomposition's letters carry the
@@ -164,17 +169,18 @@ JumpIndex::JumpIndex(int count, const EntryParts &entryParts)
 JumpIndex::JumpIndex(int count, const EntryPieces &entryText)
     : m_count(size_t(std::max(count, 0)))
 {
-    // Each thread folds its own rows into a piece of text of its own, where they stay:
-    // joining the pieces would cost a copy of all of it. A piece holds a power of two
-    // entries, so that an entry's piece is a shift away.
-    while ((size_t(1) << m_pieceShift) < pieceSizeFor(m_count, threadsFor(m_count)))
+    // The entries are folded a piece at a time, each piece into a text of its own, where
+    // they stay: joining the pieces would cost a copy of all of it. A piece holds a power
+    // of two entries, so that an entry's piece is a shift away.
+    const size_t threads = threadsFor(m_count);
+    while ((size_t(1) << m_pieceShift) < chunkSizeFor(m_count, threads))
         ++m_pieceShift;
     const size_t pieceSize = size_t(1) << m_pieceShift;
     m_pieces.resize(std::max<size_t>(1, (m_count + pieceSize - 1) / pieceSize));
     m_ends.resize(m_count);
     m_masks.resize(m_count);
-    forEachPiece(m_count, pieceSize, [&](size_t t, size_t begin, size_t end) {
-        Text &out = m_pieces[t];
+    forEachChunk(m_count, pieceSize, threads, [&](size_t piece, size_t begin, size_t end) {
+        Text &out = m_pieces[piece];
         out.reserve((end - begin) * 64);
         EntryText text(out);
         for (size_t row = begin; row < end; ++row) {
@@ -224,14 +230,14 @@ void JumpIndex::matchInto(const std::vector<QByteArray> &words, const Rows *cand
 
     const size_t n = candidates ? candidates->size() : m_count;
     // Byte sets alone are one quick pass; more threads would only cost their start.
-    const size_t pieceSize = pieceSizeFor(n, lookFor.empty() ? 1 : threadsFor(n));
-    const size_t threads = std::max<size_t>(1, (n + pieceSize - 1) / pieceSize);
-    // Each piece's matches go to the front of its own stretch of `rows`, then move
+    const size_t threads = lookFor.empty() ? 1 : threadsFor(n);
+    const size_t chunkSize = chunkSizeFor(n, threads);
+    // Each chunk's matches go to the front of its own stretch of `rows`, then move
     // together: no buffer of a thread's own, whose fresh memory would cost more than
     // the search.
     rows.resize(n);
-    std::vector<size_t> kept(threads, 0);
-    forEachPiece(n, pieceSize, [&](size_t t, size_t begin, size_t end) {
+    std::vector<size_t> kept(std::max<size_t>(1, (n + chunkSize - 1) / chunkSize), 0);
+    forEachChunk(n, chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
         int *out = rows.data() + begin;
         size_t k = 0;
         for (size_t i = begin; i < end; ++i) {
@@ -240,12 +246,12 @@ void JumpIndex::matchInto(const std::vector<QByteArray> &words, const Rows *cand
             out[k] = row;
             k += (m_masks[size_t(row)] & needed) == needed && (lookFor.empty() || holdsAll(row, lookFor));
         }
-        kept[t] = k;
+        kept[chunk] = k;
     });
     size_t total = kept.front();
-    for (size_t t = 1; t < threads; ++t) {
-        std::memmove(rows.data() + total, rows.data() + t * pieceSize, kept[t] * sizeof(int));
-        total += kept[t];
+    for (size_t c = 1; c < kept.size(); ++c) {
+        std::memmove(rows.data() + total, rows.data() + c * chunkSize, kept[c] * sizeof(int));
+        total += kept[c];
     }
     rows.resize(total);
 }
