@@ -155,6 +155,34 @@ private Q_SLOTS:
         check(QStringLiteral("m/1"));
     }
 
+    // The list's known tags are searched beside its paths, each a part of its own, and
+    // entries folded by the list's own pieces (folder, then the rest) match whole paths.
+    void listTagsAreSearched()
+    {
+        PlayList list;
+        list.appendPaths({"/m/Pop/01.mp3", "/m/Pop/02.mp3"});
+        QHash<QString, TagInfo> tags;
+        tags.insert(QStringLiteral("/m/Pop/02.mp3"), TagInfo{QStringLiteral("Halo"), QStringLiteral("Beyoncé"), QStringLiteral("I Am"), 2, 0});
+        JumpResults results(list, &tags);
+        const struct {
+            const char *query;
+            std::vector<int> rows;
+        } cases[] = {
+            {"beyonce halo", {1}},
+            {"pop/0", {0, 1}},
+            {"m/pop/01", {0}},
+            {"mp3halo", {}},
+            {"halobeyonce", {}},
+        };
+        for (const auto &c : cases) {
+            results.setQuery(QString::fromUtf8(c.query));
+            std::vector<int> shown;
+            for (int r = 0; r < results.rowCount(); ++r)
+                shown.push_back(results.listRow(r));
+            QVERIFY2(shown == c.rows, c.query);
+        }
+    }
+
     // An edit of the list while a query is shown is seen at once.
     void listEditsAreSeen()
     {
