@@ -3,9 +3,8 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". The window folds the list's texts in the
-// background from the moment it opens; the program prints when that is done and types
-// from then on (a first key typed sooner waits for the rest).
+// match list painted), then "slowest <ms> ms". The window folds the list's texts as it
+// opens; the program prints when that is done and types from then on.
 
 #include "logic/playlist/playlist.h"
 #include "windows/jump/frmjump.h"

@@ -24,48 +24,49 @@ JumpResults::JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags, QO
 
 void JumpResults::listChanged()
 {
-    if (m_pending.valid())
-        m_pending.get(); // built from a copy of the old list: finished, then dropped
     m_index.reset();
     // Without an index nothing is narrowed: the query runs afresh over the new list.
     // An empty query (the closed window's) needs no index at all.
     setQuery(QString(m_query));
 }
 
-void JumpResults::prepare()
+void JumpResults::touchRoom(JumpIndex::Rows &buffer, size_t rows)
 {
-    if (m_index || m_pending.valid())
+    if (buffer.capacity() >= rows)
         return;
-    // A copy of the paths and tags (shared strings: a reference count each) lets the
-    // threads fold them while the window thread goes on with the list.
-    QStringList paths;
-    paths.reserve(m_list.count());
-    for (int row = 0; row < m_list.count(); ++row)
-        paths.append(m_list.Path(row));
-    const QHash<QString, TagInfo> tags = m_tags ? *m_tags : QHash<QString, TagInfo>();
-    m_pending = std::async(std::launch::async, [paths = std::move(paths), tags] {
-        return JumpIndex(int(paths.size()), [&](int row, QStringList &parts) {
-            const QString &path = paths[row];
-            parts.append(path);
-            const auto found = tags.constFind(path);
-            if (found != tags.cend())
-                parts << found->title << found->artist << found->album;
-        });
-    });
+    buffer.clear();
+    buffer.resize(rows);
+    buffer.clear();
 }
 
-bool JumpResults::isReady() const
-{
-    return m_index
-        || (m_pending.valid() && m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-}
-
-void JumpResults::ensureIndex()
+void JumpResults::prepare()
 {
     if (m_index)
         return;
-    prepare();
-    m_index.emplace(m_pending.get());
+    // Room for every row in both match buffers, touched now: the first keystroke would
+    // otherwise pay a page fault for every page of its matches.
+    const size_t rows = size_t(m_list.count());
+    if (m_allRows)
+        touchRoom(m_rows, rows);
+    touchRoom(m_spare, rows);
+    // A path is folded as its folder and its own part, read in place: a million paths
+    // put together as strings would cost more than folding them.
+    const PlayList &list = m_list;
+    const QHash<QString, TagInfo> *tags = m_tags && !m_tags->isEmpty() ? m_tags : nullptr;
+    m_index.emplace(list.count(), JumpIndex::EntryPieces([&list, tags](int row, JumpIndex::EntryText &text) {
+        text.append(list.Folder(row));
+        text.append(list.entry(row).Tail());
+        text.endPart();
+        if (!tags)
+            return;
+        const auto found = tags->constFind(list.Path(row));
+        if (found == tags->cend())
+            return;
+        for (const QString *part : {&found->title, &found->artist, &found->album}) {
+            text.append(*part);
+            text.endPart();
+        }
+    }));
 }
 
 void JumpResults::setQuery(const QString &query)
@@ -77,8 +78,9 @@ void JumpResults::setQuery(const QString &query)
         m_rows.clear();
         m_allRows = true;
     } else {
-        ensureIndex();
-        m_rows = m_index->match(words, narrow ? &m_rows : nullptr);
+        prepare();
+        m_index->matchInto(words, narrow ? &m_rows : nullptr, m_spare);
+        std::swap(m_rows, m_spare);
         m_allRows = false;
     }
     m_query = query;

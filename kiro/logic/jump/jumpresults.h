@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPointer>
 
-#include <future>
 #include <optional>
 
 namespace kiro {
@@ -16,8 +15,9 @@ class PlayList;
 
 // The entries of the play list that match what is typed in the jump window, in list
 // order, as a model for the window's list. Shows each entry as the play list does.
-// The index of the list's texts is built at the first query after the list changed,
-// and a query that only grew narrows the last matches instead of scanning the list.
+// The index of the list's texts is built by prepare() or at the first query after the
+// list changed, and a query that only grew narrows the last matches instead of scanning
+// the list.
 class JumpResults : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -26,12 +26,12 @@ public:
     explicit JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags = nullptr,
                          QObject *parent = nullptr);
 
-    // Starts folding the list's texts on other threads, so that the first query finds
-    // the index ready; does nothing when it is built or being built. The list is read
-    // here, on the calling thread: edits made afterwards are seen by the next query.
+    // Folds the list's texts now, on several threads while this one waits, so that the
+    // first query finds the index built; does nothing when it is built. The threads read
+    // the list in place: nothing can change it meanwhile.
     void prepare();
-    // True when a query would find the index built (it need not wait for prepare()).
-    bool isReady() const;
+    // True when a query would find the index built.
+    bool isReady() const { return m_index.has_value(); }
 
     // Shows the entries matching `query` (every blank-separated word, ignoring case and
     // accents). An empty query shows every entry.
@@ -48,15 +48,15 @@ public:
 
 private:
     void listChanged();
-    void ensureIndex();
+    static void touchRoom(JumpIndex::Rows &buffer, size_t rows);
 
     PlayList &m_list;
     const QHash<QString, TagInfo> *m_tags;
     std::optional<JumpIndex> m_index;
-    std::future<JumpIndex> m_pending; // the index being built by prepare()
     QString m_query;
     std::vector<QByteArray> m_words;
-    std::vector<int> m_rows;
+    JumpIndex::Rows m_rows;
+    JumpIndex::Rows m_spare; // the next query's matches go here, then trade places
     bool m_allRows = true; // m_rows is not filled: every row of the list matches
 };
 

@@ -68,6 +68,12 @@ public:
     QString path(const PlayListEntry &entry) const;
     // Appends the whole path of `entry` to `out`.
     void appendPath(const PlayListEntry &entry, QString &out) const;
+    // The folder part of `entry`'s path, read in place: the path is this followed by
+    // entry.Tail(). Safe to call from several threads while nothing changes the store.
+    QStringView folder(const PlayListEntry &entry) const
+    {
+        return entry.shared ? QStringView() : QStringView(m_folders[entry.folder]);
+    }
 
     // Counts the tail of `entry` (whose entry is going away) as waste.
     void release(const PlayListEntry &entry) { m_waste += entry.tailSize; }

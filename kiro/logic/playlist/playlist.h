@@ -60,6 +60,9 @@ public:
     QString Display(int index) const { return entry(index).Display().toString(); }
     // The entry's path, put together from its folder and its own part.
     QString Path(int index) const { return m_store.path(entry(index)); }
+    // The entry's path in place, without a copy, as its folder followed by
+    // entry(index).Tail(); valid until the list changes.
+    QStringView Folder(int index) const { return m_store.folder(entry(index)); }
     bool RandomDone(int index) const { return entry(index).RandomDone; }
     QStringList paths() const;
 

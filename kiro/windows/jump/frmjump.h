@@ -23,7 +23,7 @@ public:
     frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *parent = nullptr);
 
     // Clears the text, shows every entry with play list row `row` chosen, focuses the
-    // text box, and starts indexing the list in the background for the first word.
+    // text box, and indexes the list for the first word.
     void start(int row);
 
     QLineEdit *textBox() const { return m_text; }

@@ -4,6 +4,8 @@
 #include "logic/playlist/playlist.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <QTest>
 
 using namespace kiro;
@@ -97,6 +99,87 @@ private Q_SLOTS:
             QCOMPARE(size_t(results.rowCount()), expected.size());
             for (int r = 0; r < results.rowCount(); r += 97)
                 QCOMPARE(results.listRow(r), expected[size_t(r)]);
+        }
+    }
+
+    // Over a list long enough to be split among threads, part of it kept folder by folder
+    // and part as whole shared paths, every query shows exactly the entries whose folded
+    // path holds each word, checked one entry at a time: letters and digits (answered
+    // without reading the text), bytes that share their bit with others, accents,
+    // queries growing, shrinking and changing, and the list growing under a query.
+    void agreesWithEntryByEntryCheck()
+    {
+        QRandomGenerator random(18);
+        const QString letters = QStringLiteral("abcdé7._(Ж");
+        auto somePaths = [&](int count, int first) {
+            QStringList paths;
+            for (int i = first; i < first + count; ++i) {
+                QString name;
+                for (int j = 0; j < 6; ++j)
+                    name.append(letters[random.bounded(int(letters.size()))]);
+                paths.append(QStringLiteral("/m/%1/%2 %3.mp3").arg(i % 13).arg(name).arg(i % 101));
+            }
+            return paths;
+        };
+        PlayList list;
+        PlayListBuilder built = list.builder();
+        for (const QString &path : somePaths(30000, 0))
+            built.append(path);
+        list.appendBuilt(std::move(built));
+        list.appendPaths(somePaths(20000, 30000));
+
+        JumpResults results(list);
+        auto check = [&](const QString &query) {
+            results.setQuery(query);
+            const std::vector<QByteArray> words = jumpWords(query);
+            std::vector<int> expected;
+            for (int row = 0; row < list.count(); ++row) {
+                const QByteArray text = foldForJump(list.Path(row));
+                if (std::all_of(words.begin(), words.end(), [&](const QByteArray &w) { return text.contains(w); }))
+                    expected.push_back(row);
+            }
+            std::vector<int> shown;
+            for (int r = 0; r < results.rowCount(); ++r)
+                shown.push_back(results.listRow(r));
+            QVERIFY2(shown == expected, qPrintable(QStringLiteral("query \"%1\": %2 shown, %3 expected")
+                                                       .arg(query).arg(shown.size()).arg(expected.size())));
+        };
+        const QStringList typed{"a", "a7", "a7 .", "a7", "_", "(", "e", "é", "ж", "c b", "cé", "",
+                                "7", "77", "12", "zz", "m/1"};
+        for (const QString &query : typed) {
+            check(query);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        list.appendPaths(somePaths(5000, 50000));
+        check(QStringLiteral("m/1"));
+    }
+
+    // The list's known tags are searched beside its paths, each a part of its own, and
+    // entries folded by the list's own pieces (folder, then the rest) match whole paths.
+    void listTagsAreSearched()
+    {
+        PlayList list;
+        list.appendPaths({"/m/Pop/01.mp3", "/m/Pop/02.mp3"});
+        QHash<QString, TagInfo> tags;
+        tags.insert(QStringLiteral("/m/Pop/02.mp3"), TagInfo{QStringLiteral("Halo"), QStringLiteral("Beyoncé"), QStringLiteral("I Am"), 2, 0});
+        JumpResults results(list, &tags);
+        const struct {
+            const char *query;
+            std::vector<int> rows;
+        } cases[] = {
+            {"beyonce halo", {1}},
+            {"pop/0", {0, 1}},
+            {"m/pop/01", {0}},
+            {"mp3halo", {}},
+            {"halobeyonce", {}},
+        };
+        for (const auto &c : cases) {
+            results.setQuery(QString::fromUtf8(c.query));
+            std::vector<int> shown;
+            for (int r = 0; r < results.rowCount(); ++r)
+                shown.push_back(results.listRow(r));
+            QVERIFY2(shown == c.rows, c.query);
         }
     }
 
