@@ -112,7 +112,7 @@ void PlayList::setShowMode(int mode)
 
 const TagInfo *PlayList::tagsOf(const QString &path) const
 {
-    if (!m_tags)
+    if (!m_tags || m_tags->isEmpty())
         return nullptr;
     const auto found = m_tags->constFind(path);
     return found == m_tags->cend() ? nullptr : &*found;
@@ -133,7 +133,7 @@ QString PlayList::GetDisplay(const QString &src) const
 QString PlayList::titleDisplay(int index) const
 {
     const PlayListEntry &e = entry(index);
-    if (m_tags) {
+    if (titled()) {
         if (const TagInfo *tags = tagsOf(m_store.path(e))) {
             QString title = tagTitle(*tags);
             if (!title.isEmpty())
@@ -288,7 +288,8 @@ void PlayList::clearRandomMarks()
 
 std::vector<int> PlayList::sortedOrder() const
 {
-    if (m_showMode != ShowTitle || !m_tags)
+    // Without a single tag every name is the file name, read in place.
+    if (!titled())
         return DisplayOrder(QLocale()).sorted(m_entries);
     // Titles are put together from the tags, not read in place: they are sorted as
     // names of their own.
@@ -430,7 +431,7 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
     const PlayListEntry &e = entry(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return elidedText(m_showMode == ShowTitle ? titleDisplay(index.row()) : e.Display().toString());
+        return elidedText(titled() ? titleDisplay(index.row()) : e.Display().toString());
     case Qt::ToolTipRole: {
         const QString path = m_store.path(e);
         return tagToolTip(tagsOf(path), path, QLocale());

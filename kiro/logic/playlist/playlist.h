@@ -64,12 +64,12 @@ public:
     // The entry's name as the list shows it; in the Title mode from its tags.
     QString Display(int index) const
     {
-        return m_showMode == ShowTitle ? titleDisplay(index) : entry(index).Display().toString();
+        return titled() ? titleDisplay(index) : entry(index).Display().toString();
     }
     // Display(index).size(), without a copy in the modes that read the name in place.
     qsizetype displaySize(int index) const
     {
-        return m_showMode == ShowTitle ? titleDisplay(index).size() : entry(index).Display().size();
+        return titled() ? titleDisplay(index).size() : entry(index).Display().size();
     }
     // The entry's path, put together from its folder and its own part.
     QString Path(int index) const { return m_store.path(entry(index)); }
@@ -176,6 +176,8 @@ private:
     // The mode the entries' stored names are split for: the Title mode falls back to
     // file names.
     int nameMode() const { return m_showMode == ShowTitle ? int(ShowFileName) : m_showMode; }
+    // True when names come from tags: the Title mode with at least one tag known.
+    bool titled() const { return m_showMode == ShowTitle && m_tags && !m_tags->isEmpty(); }
     QString titleDisplay(int index) const;
     const TagInfo *tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;

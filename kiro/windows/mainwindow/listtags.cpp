@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiro {
 
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kScanPauseMs = 150;
 constexpr int kRefreshMs = 250;
+// Laying out the Title mode's names costs time linear in the list: while tags pour in,
+// once a second is enough.
+constexpr qint64 kNamesMs = 1000;
 
 const QHash<QString, TagInfo> &noTags()
 {
@@ -144,8 +148,16 @@ void ListTags::refresh()
     const QHash<QString, TagInfo> &tags = m_scanner && whole ? m_scanner->known() : noTags();
     if (m_length)
         m_length->setText(listLengthText(listLength(m_list, tags), QLocale()));
-    if (std::exchange(m_tagsArrived, false) && m_list.ShowMode() == ShowTitle && m_namesChanged)
-        m_namesChanged();
+    if (!std::exchange(m_tagsArrived, false) || m_list.ShowMode() != ShowTitle || !m_namesChanged)
+        return;
+    const bool scanning = m_scanner && m_scanner->isRunning();
+    if (scanning && m_namesShown.isValid() && m_namesShown.elapsed() < kNamesMs) {
+        m_tagsArrived = true;
+        scheduleRefresh();
+        return;
+    }
+    m_namesShown.start();
+    m_namesChanged();
 }
 
 } // namespace kiro

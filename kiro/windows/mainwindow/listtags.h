@@ -2,6 +2,7 @@
 
 #include "interfaces/tagsource.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -74,8 +75,9 @@ private:
     bool m_pending = false;
     // The list was replaced since the last scan started: the running one is of no use.
     bool m_reset = false;
-    // Tags arrived since the last refresh.
+    // Tags arrived since the Title mode's names were last laid out, and when that was.
     bool m_tagsArrived = false;
+    QElapsedTimer m_namesShown;
 };
 
 } // namespace kiro
