@@ -3,6 +3,7 @@
 #include "mainwindowrig.h"
 
 #include "fakes/faketags.h"
+#include "windows/mainwindow/listtags.h"
 
 #include <QFile>
 #include <QStatusBar>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void titleModeSortsOnceTagsAreKnown();
     void titleModeIsStoredAndRestored();
     void countOnlyWithoutTags();
+    void longListIsReadAsItComesIntoView();
 };
 
 void TestMainTags::lengthFollowsEdits()
@@ -172,6 +174,32 @@ void TestMainTags::countOnlyWithoutTags()
     QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
     QCOMPARE(rig.shownNames(), (QStringList{"a.mp3", "b.mp3"}));
     QCOMPARE(w.playList().index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("Path: /m/b.mp3"));
+}
+
+void TestMainTags::longListIsReadAsItComesIntoView()
+{
+    TaggedFolder folder;
+    Rig rig;
+    folder.lend(rig);
+    frmMain &w = rig.open();
+    QStringList paths;
+    const int count = ListTags::kWholeListLimit + 1;
+    for (int i = 0; i < count; ++i)
+        paths.append(QStringLiteral("/m/%1.mp3").arg(i, 6, 10, QLatin1Char('0')));
+    rig.addEntries(paths);
+    QVERIFY(rig.showAndActivate());
+    QTRY_COMPARE_WITH_TIMEOUT(lengthLine(rig), QStringLiteral("200,001 files"), kWaitMs);
+
+    // Only what is in view is read; the end of the list once it is scrolled to.
+    const QString last = paths.last();
+    const QHash<QString, TagInfo> *tags = w.playList().tags();
+    QVERIFY(tags);
+    QTRY_VERIFY_WITH_TIMEOUT(tags->contains(paths.first()), kWaitMs);
+    QVERIFY(tags->size() < 10000);
+    QVERIFY(!tags->contains(last));
+    rig.list()->scrollTo(w.playList().index(count - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(tags->contains(last), kWaitMs);
+    QVERIFY(tags->size() < 20000);
 }
 
 QTEST_MAIN(TestMainTags)
