@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
+    // Nor the user's tag cache: the window reads the tags of what it loads.
+    qputenv("XDG_CACHE_HOME", (settingsFolder.path() + QStringLiteral("/cache")).toLocal8Bit());
 
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();

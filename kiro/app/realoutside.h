@@ -14,6 +14,8 @@
 #include "outside/settings/realsettingsstore.h"
 #include "outside/player/wmp.h"
 #include "outside/settings/realsettingskeys.h"
+#include "outside/tags/sqlitetagcache.h"
+#include "outside/tags/taglibtagreader.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -36,6 +38,8 @@ struct RealOutside {
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
     WMP player{std::make_unique<GstPlaybinEngine>()};
+    TagLibTagReader tagReader;
+    SqliteTagCache tagCache;
 
     // Settings that cannot be saved are told once in the player's status line: it does
     // not interrupt the user, where a message box would at every start and at exit.
@@ -51,7 +55,7 @@ struct RealOutside {
                                  launcher, fileDialog, pointer, folderChooser, probe,
                                  saveProgress, settingsKeys, drives,
                                  QCoreApplication::applicationDirPath(), arguments,
-                                 remoteControl};
+                                 remoteControl, &tagReader, &tagCache};
     }
 
     // Lets the boxes, the file dialog and the progress dialog belong to the window once

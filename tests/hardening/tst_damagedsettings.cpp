@@ -277,7 +277,7 @@ void TestDamagedSettings::damagedEverywhere_data()
     QTest::newRow("numbers too large for their key")
         << QByteArray()
         << values("2000000000", {{"FontSize", "2049"}, {"Colour", "16777216"}, {"BackColour", "17"},
-                                 {"BackgroundPicture", "%1/text.png"}, {"Show", "4"}, {"SearchPath", "%1/missing"}})
+                                 {"BackgroundPicture", "%1/text.png"}, {"Show", "5"}, {"SearchPath", "%1/missing"}})
         << true << QStringList{"Recent1", "Recent2", "Recent7"} << true << "Recent2000000001";
     QTest::newRow("numbers beyond 32 bits and doubles")
         << QByteArray()

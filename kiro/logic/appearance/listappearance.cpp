@@ -106,7 +106,7 @@ ListAppearance ListAppearance::read(const SettingsStore &store)
 
     look.showMode = 2;
     if (const auto text = stored(store, "Show"))
-        if (const auto mode = toWholeNumber(*text); mode && *mode >= 1 && *mode <= 3)
+        if (const auto mode = toWholeNumber(*text); mode && *mode >= 1 && *mode <= 4)
             look.showMode = *mode;
 
     return look;

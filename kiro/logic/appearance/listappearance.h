@@ -21,7 +21,7 @@ struct ListAppearance {
     std::optional<int> backColour;       // "OtherColour"
     QString backgroundPicture;           // "BackgroundPicture"; empty: no picture
     bool tilePicture = false;            // "TilePicture": any number but 0 tiles
-    int showMode = 2;                    // "Show", already limited to 1..3
+    int showMode = 2;                    // "Show", already limited to 1..4
 
     // Reads every key on its own; bad values are skipped.
     static ListAppearance read(const SettingsStore &store);

@@ -22,10 +22,10 @@ QList<int> longestDisplayNames(const PlayList &list, int limit)
 
     qsizetype longest = 0;
     for (int i = 0; i < count; ++i)
-        longest = std::max(longest, list.entry(i).Display().size());
+        longest = std::max(longest, list.displaySize(i));
     std::vector<int> entriesOfLength(size_t(longest) + 1, 0);
     for (int i = 0; i < count; ++i)
-        ++entriesOfLength[size_t(list.entry(i).Display().size())];
+        ++entriesOfLength[size_t(list.displaySize(i))];
 
     // The shortest length that still belongs among the longest `limit`, and how many of
     // that length may come along.
@@ -41,7 +41,7 @@ QList<int> longestDisplayNames(const PlayList &list, int limit)
 
     indexes.reserve(limit);
     for (int i = 0; i < count; ++i) {
-        const qsizetype length = list.entry(i).Display().size();
+        const qsizetype length = list.displaySize(i);
         if (length > threshold || (length == threshold && atThreshold-- > 0))
             indexes.append(i);
     }

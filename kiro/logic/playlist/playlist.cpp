@@ -1,6 +1,7 @@
 #include "logic/playlist/playlist.h"
 
 #include "logic/playlist/displayorder.h"
+#include "logic/tags/tagtext.h"
 #include "logic/text/elidedtext.h"
 
 #include "common/hugepages.h"
@@ -106,7 +107,40 @@ void PlayList::select(int index)
 
 void PlayList::setShowMode(int mode)
 {
-    m_showMode = (mode >= ShowFileName && mode <= ShowFullPath) ? mode : ShowFolderAndFile;
+    m_showMode = (mode >= ShowFileName && mode <= ShowTitle) ? mode : ShowFolderAndFile;
+}
+
+const TagInfo *PlayList::tagsOf(const QString &path) const
+{
+    if (!m_tags || m_tags->isEmpty())
+        return nullptr;
+    const auto found = m_tags->constFind(path);
+    return found == m_tags->cend() ? nullptr : &*found;
+}
+
+QString PlayList::GetDisplay(const QString &src) const
+{
+    if (m_showMode == ShowTitle) {
+        if (const TagInfo *tags = tagsOf(src)) {
+            QString title = tagTitle(*tags);
+            if (!title.isEmpty())
+                return title;
+        }
+    }
+    return kiro::GetDisplay(src, nameMode());
+}
+
+QString PlayList::titleDisplay(int index) const
+{
+    const PlayListEntry &e = entry(index);
+    if (titled()) {
+        if (const TagInfo *tags = tagsOf(m_store.path(e))) {
+            QString title = tagTitle(*tags);
+            if (!title.isEmpty())
+                return title;
+        }
+    }
+    return e.Display().toString();
 }
 
 void PlayListBuilder::reserve(size_t count)
@@ -139,7 +173,7 @@ void PlayList::insertPaths(int index, const QStringList &paths)
     // The paths are shared with the caller's list rather than copied: a caller that
     // holds a long list while it is inserted does not hold it twice.
     for (const QString &path : paths)
-        entries.push_back(m_store.share(path, m_showMode));
+        entries.push_back(m_store.share(path, nameMode()));
     insertEntries(index, std::move(entries));
 }
 
@@ -150,8 +184,8 @@ void PlayList::insertBuilt(int index, PlayListBuilder &&built)
     built.m_entries.clear();
     if (entries.empty())
         return;
-    if (built.m_mode != m_showMode)
-        store.derive(entries, m_showMode);
+    if (built.m_mode != nameMode())
+        store.derive(entries, nameMode());
     if (m_entries.empty()) {
         m_store = std::move(store);
         dropWaste();
@@ -189,7 +223,7 @@ void PlayList::replacePath(int index, const QString &path)
     PlayListEntry &e = m_entries[size_t(index)];
     const bool wasMarked = e.RandomDone;
     m_store.release(e);
-    e = m_store.add(path, m_showMode);
+    e = m_store.add(path, nameMode());
     if (wasMarked)
         ++m_unmarked;
     dropWaste();
@@ -254,7 +288,16 @@ void PlayList::clearRandomMarks()
 
 std::vector<int> PlayList::sortedOrder() const
 {
-    return DisplayOrder(QLocale()).sorted(m_entries);
+    // Without a single tag every name is the file name, read in place.
+    if (!titled())
+        return DisplayOrder(QLocale()).sorted(m_entries);
+    // Titles are put together from the tags, not read in place: they are sorted as
+    // names of their own.
+    QStringList names;
+    names.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        names.append(titleDisplay(i));
+    return DisplayOrder(QLocale()).sorted(names, DisplayOrder::kWeightedMinimum);
 }
 
 void PlayList::reorder(const std::vector<int> &order)
@@ -306,6 +349,20 @@ std::vector<int> PlayList::sort()
     return order;
 }
 
+bool PlayList::resort()
+{
+    if (m_entries.size() < 2)
+        return false;
+    const std::vector<int> order = sortedOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != int(i)) {
+            permute(order);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PlayList::permute(const std::vector<int> &order)
 {
     if (order.size() != m_entries.size() || order.empty())
@@ -354,7 +411,7 @@ void PlayList::SubDir()
         return;
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_store.derive(m_entries, m_showMode);
+    m_store.derive(m_entries, nameMode());
     if (m_entries.size() > 1)
         reorder(sortedOrder());
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -374,7 +431,11 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
     const PlayListEntry &e = entry(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return elidedText(e.Display().toString());
+        return elidedText(titled() ? titleDisplay(index.row()) : e.Display().toString());
+    case Qt::ToolTipRole: {
+        const QString path = m_store.path(e);
+        return tagToolTip(tagsOf(path), path, QLocale());
+    }
     case PathRole:
         return m_store.path(e);
     case RandomDoneRole:

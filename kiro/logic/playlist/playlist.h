@@ -1,18 +1,22 @@
 #pragma once
 
+#include "interfaces/tagsource.h"
 #include "logic/playlist/pathstore.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace kiro {
 
-// Display modes of the Options > Show submenu.
-enum ShowModeValue : int { ShowFileName = 1, ShowFolderAndFile = 2, ShowFullPath = 3 };
+// Display modes of the Options > Show submenu. ShowTitle names an entry by its tags (see
+// PlayList::setTags) and by its file name where they give no title.
+enum ShowModeValue : int { ShowFileName = 1, ShowFolderAndFile = 2, ShowFullPath = 3, ShowTitle = 4 };
 
-// The display name of `src` under `mode` (1, 2 or 3; any other mode gives "").
+// The display name of `src` under `mode` (1, 2 or 3; any other mode gives ""). The
+// Title mode's names come from tags, with the file name (mode 1) where they give none.
 // Folders are split on the platform separator only. The result is always a tail of
 // `src`; displayOffset() gives its start.
 QString GetDisplay(const QString &src, int mode);
@@ -57,12 +61,23 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     // Precondition for the accessors below: 0 <= index < count().
     const PlayListEntry &entry(int index) const { return m_entries[size_t(index)]; }
-    QString Display(int index) const { return entry(index).Display().toString(); }
+    // The entry's name as the list shows it; in the Title mode from its tags.
+    QString Display(int index) const
+    {
+        return titled() ? titleDisplay(index) : entry(index).Display().toString();
+    }
+    // Display(index).size(), without a copy in the modes that read the name in place.
+    qsizetype displaySize(int index) const
+    {
+        return titled() ? titleDisplay(index).size() : entry(index).Display().size();
+    }
     // The entry's path, put together from its folder and its own part.
     QString Path(int index) const { return m_store.path(entry(index)); }
     // The entry's path in place, without a copy, as its folder followed by
     // entry(index).Tail(); valid until the list changes.
     QStringView Folder(int index) const { return m_store.folder(entry(index)); }
+    // Appends the entry's path to `out` (a buffer reused over many entries).
+    void appendPath(int index, QString &out) const { m_store.appendPath(entry(index), out); }
     bool RandomDone(int index) const { return entry(index).RandomDone; }
     QStringList paths() const;
 
@@ -73,9 +88,16 @@ public:
     void select(int index);
 
     int ShowMode() const { return m_showMode; }
-    // Sets the mode; a value outside 1..3 becomes 2. Does not re-derive (see SubDir).
+    // Sets the mode; a value outside 1..4 becomes 2. Does not re-derive (see SubDir).
     void setShowMode(int mode);
-    QString GetDisplay(const QString &src) const { return kiro::GetDisplay(src, m_showMode); }
+    // The name of `src` under the current mode, as Display gives it for an entry.
+    QString GetDisplay(const QString &src) const;
+
+    // The tags by path that the Title mode and the tool tips read; null for none. The
+    // hash must outlive the list or be replaced first. The list does not watch it: after
+    // it changes, a caller in the Title mode lays out or sorts again (see resort).
+    void setTags(const QHash<QString, TagInfo> *tags) { m_tags = tags; }
+    const QHash<QString, TagInfo> *tags() const { return m_tags; }
 
     // Inserts entries for `paths` before `index` (0..count()), in the given order, with
     // display names under the current mode and no random marks. When the list was empty
@@ -84,7 +106,7 @@ public:
     void insertPaths(int index, const QStringList &paths);
     void appendPaths(const QStringList &paths) { insertPaths(count(), paths); }
     // A builder for entries under the current display mode.
-    PlayListBuilder builder() const { return PlayListBuilder(m_showMode); }
+    PlayListBuilder builder() const { return PlayListBuilder(nameMode()); }
     // Inserts the entries of `built` before `index` (0..count()) exactly as insertPaths
     // inserts their paths: the same rows signal, the same selection rule. Display names
     // are derived again when the mode changed since the builder was made. Into an empty
@@ -116,6 +138,10 @@ public:
     // Returns the order applied: entry i now is the one that was at order[i] (empty when
     // the list has fewer than two entries and nothing moved).
     std::vector<int> sort();
+    // Sorts as sort() does when that moves an entry, and returns whether it did; a list
+    // already in order hears nothing (no layout change), so what follows the order, such
+    // as the Undo history, keeps.
+    bool resort();
     // Puts the entries in `order` (a permutation of 0..count()-1: entry i becomes the one
     // now at order[i]) as one layout change, the same entry staying selected.
     void permute(const std::vector<int> &order);
@@ -138,6 +164,7 @@ public:
     void SubDir();
 
     // Roles beyond Qt::DisplayRole: the entry's Path (QString) and RandomDone (bool).
+    // Qt::ToolTipRole gives the entry's tags and path as tagToolTip does.
     enum Role : int { PathRole = Qt::UserRole + 1, RandomDoneRole };
 
     // QAbstractListModel
@@ -149,6 +176,13 @@ Q_SIGNALS:
     void selectionChanged(int index);
 
 private:
+    // The mode the entries' stored names are split for: the Title mode falls back to
+    // file names.
+    int nameMode() const { return m_showMode == ShowTitle ? int(ShowFileName) : m_showMode; }
+    // True when names come from tags: the Title mode with at least one tag known.
+    bool titled() const { return m_showMode == ShowTitle && m_tags && !m_tags->isEmpty(); }
+    QString titleDisplay(int index) const;
+    const TagInfo *tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
     void reorder(const std::vector<int> &order);
     void setSelected(int index, bool force = false);
@@ -165,6 +199,7 @@ private:
     int m_selected = -1;
     int m_showMode = ShowFolderAndFile;
     int m_unmarked = 0;
+    const QHash<QString, TagInfo> *m_tags = nullptr;
 };
 
 } // namespace kiro

@@ -20,7 +20,7 @@ struct SearchFileContext {
     PlayList &list;                            // the play list
     SearchState &search;                       // `Exts` and `SDir`
     std::function<void(bool AskQ)> Reload;     // the search run
-    // Sets the display mode (1 to 3; any other becomes 2), re-derives and sorts the
+    // Sets the display mode (1 to 4; any other becomes 2), re-derives and sorts the
     // list (SubDir) and checks the mode's menu item.
     std::function<void(int mode)> applyShowMode;
     BusyPointer &pointer;                      // the hourglass

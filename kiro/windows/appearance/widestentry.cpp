@@ -12,7 +12,7 @@ int widestEntry(const PlayList &list, const QFontMetrics &metrics)
     int widest = -1;
     int widestPixels = -1;
     for (const int index : longestDisplayNames(list, kWidestCandidates)) {
-        const int pixels = metrics.horizontalAdvance(list.entry(index).Display().toString());
+        const int pixels = metrics.horizontalAdvance(list.Display(index));
         if (pixels > widestPixels) {
             widestPixels = pixels;
             widest = index;

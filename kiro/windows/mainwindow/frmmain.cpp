@@ -19,6 +19,7 @@
 #include "logic/mainwindow/startupfile.h"
 #include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
+#include "windows/mainwindow/listtags.h"
 #include "windows/mainwindow/mainactions.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/compactmark.h"
@@ -73,6 +74,11 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
     buildList();
+    m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
+                                                        [this] {
+                                                            m_listChanged = true;
+                                                            CheckMenus();
+                                                        }});
     placeWindow();
     connectCommands();
     connectPlayer();
@@ -160,6 +166,7 @@ void frmMain::connectCommands()
     connect(a.mnuShow1, &QAction::triggered, this, [this] { setShowMode(ShowFileName); });
     connect(a.mnuShow2, &QAction::triggered, this, [this] { setShowMode(ShowFolderAndFile); });
     connect(a.mnuShow3, &QAction::triggered, this, [this] { setShowMode(ShowFullPath); });
+    connect(a.mnuShow4, &QAction::triggered, this, [this] { setShowMode(ShowTitle); });
     connect(a.mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
 
     connect(a.mnuAddfile, &QAction::triggered, this, [&s] { s.addFile.run(); });
@@ -467,7 +474,7 @@ bool frmMain::searchKey(QObject *watched, QEvent *event)
 void frmMain::openJumpWindow()
 {
     if (!m_jump) {
-        m_jump = std::make_unique<frmJump>(m_list, nullptr, this);
+        m_jump = std::make_unique<frmJump>(m_list, m_tags->known(), this);
         // The list's selection follows the choice; Enter plays it as a double click would.
         connect(m_jump.get(), &frmJump::entryChosen, this, [this](int row) { m_list.select(row); });
         connect(m_jump.get(), &frmJump::playRequested, this, [this](int row) {

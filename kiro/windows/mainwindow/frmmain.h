@@ -32,6 +32,7 @@ class FileDialog;
 class FolderChooser;
 class FontDialog;
 class Help;
+class ListTags;
 class ListLook;
 class MainActions;
 class MediaPlayer;
@@ -40,6 +41,8 @@ class Quellin;
 class SaveProgress;
 class SettingsKeys;
 class SettingsStore;
+class TagCache;
+class TagReader;
 class frmBC;
 class frmSml;
 class CompactMark;
@@ -64,6 +67,10 @@ struct MainWindowContext {
     QStringList arguments;        // the command line without the program name
     // Offers the player to the desktop's media keys and controls on the session bus.
     bool remoteControl = false;
+    // The tags of the list's entries (Title mode, tool tips, the list's length); with
+    // either null no tags are read.
+    TagReader *tagReader = nullptr;
+    TagCache *tagCache = nullptr;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
@@ -132,7 +139,7 @@ public:
     bool startupFileExists() const { return m_startupFileExists; }
 
     // Sets the display mode, re-derives and sorts the list, checks the mode's item and
-    // refreshes the commands. A mode outside 1..3 becomes 2.
+    // refreshes the commands. A mode outside 1..4 becomes 2.
     void setShowMode(int mode);
 
 protected:
@@ -193,6 +200,8 @@ private:
     const DriveList &m_drives;
 
     PlayList m_list;
+    // Before the jump window, which reads its tags.
+    std::unique_ptr<ListTags> m_tags;
     std::unique_ptr<frmSml> m_sml;
     std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;

@@ -86,9 +86,10 @@ void MainActions::buildOptionsMenu(QMainWindow &window)
                        QKeySequence(Qt::CTRL | Qt::Key_F2));
     mnuShow3 = addItem(mnuShow, "mnuShow3", QStringLiteral("Full &path"),
                        QKeySequence(Qt::CTRL | Qt::Key_F3));
+    mnuShow4 = addItem(mnuShow, "mnuShow4", QStringLiteral("&Title"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     showGroup = new QActionGroup(this);
     showGroup->setExclusive(true);
-    for (QAction *item : {mnuShow1, mnuShow2, mnuShow3}) {
+    for (QAction *item : {mnuShow1, mnuShow2, mnuShow3, mnuShow4}) {
         item->setCheckable(true);
         showGroup->addAction(item);
     }
@@ -218,6 +219,7 @@ void MainActions::checkShowMode(int mode)
     switch (mode) {
     case ShowFileName: mnuShow1->setChecked(true); break;
     case ShowFullPath: mnuShow3->setChecked(true); break;
+    case ShowTitle: mnuShow4->setChecked(true); break;
     default: mnuShow2->setChecked(true); break;
     }
 }

@@ -31,7 +31,8 @@ public:
     void applyState(const CommandState &state);
     // Play disabled and Stop enabled while a file is loaded, the opposite otherwise.
     void showLoaded(bool loaded);
-    // Checks the display mode's item: 1 file name, 3 full path, any other folder and file.
+    // Checks the display mode's item: 1 file name, 3 full path, 4 title, any other folder
+    // and file.
     void checkShowMode(int mode);
     // The position of a toolbar action (1 to 8, separators included), 0 for none.
     int toolbarIndex(QAction *action) const;
@@ -58,6 +59,7 @@ public:
     QAction *mnuShow1 = nullptr;
     QAction *mnuShow2 = nullptr;
     QAction *mnuShow3 = nullptr;
+    QAction *mnuShow4 = nullptr;
     QAction *mnuFont = nullptr;
     QAction *mnuBackground = nullptr;
     QAction *mnuSmallView = nullptr;

@@ -267,6 +267,8 @@ void TestSmoke::startsAndExits()
     QProcessEnvironment env = displayEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    // The tags read from the list's files are cached there: never in the user's own cache.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
     // Under the leak checker the exit code counts: leave out what the system's D-Bus
     // library keeps for the life of the process.
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));

@@ -66,6 +66,7 @@ void TestListAppearance::read_data()
     QTest::newRow("TilePicture x centres")
         << Stored{{"TilePicture", "x"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
     QTest::newRow("Show 1") << Stored{{"Show", "1"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 1;
+    QTest::newRow("Show 4") << Stored{{"Show", "4"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 4;
     QTest::newRow("Show 7") << Stored{{"Show", "7"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
     QTest::newRow("Show 0") << Stored{{"Show", "0"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;
     QTest::newRow("Show x") << Stored{{"Show", "x"}} << ms << 8.0 << false << false << false << false << -1 << -1 << QString() << false << 2;

@@ -49,6 +49,9 @@ struct Rig {
     FakeDurationProbe probe;
     FakeDriveList drives;
     RecordingSaveProgress saveProgress;
+    // No tags are read unless a test sets both before open().
+    TagReader *tagReader = nullptr;
+    TagCache *tagCache = nullptr;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -62,7 +65,8 @@ struct Rig {
     {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
-            folderChooser, probe, saveProgress, settingsKeys, drives, QStringLiteral("/opt/tonvella/bin"), arguments});
+            folderChooser, probe, saveProgress, settingsKeys, drives, QStringLiteral("/opt/tonvella/bin"), arguments,
+            false, tagReader, tagCache});
         return *window;
     }
 

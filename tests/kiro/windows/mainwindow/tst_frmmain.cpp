@@ -115,7 +115,7 @@ void TestFrmMain::menus_data()
                                             "&Background options...|F6", "-", "Small &View|F11"};
     QTest::newRow("Show") << "mnuShowMenu" << "&Show"
                           << QStringList{"&File name|Ctrl+F1", "Folder &and file name|Ctrl+F2",
-                                         "Full &path|Ctrl+F3"};
+                                         "Full &path|Ctrl+F3", "&Title|Ctrl+F4"};
     QTest::newRow("Media") << "mnuMedia" << "&Media"
                            << QStringList{"&Add file...|Ctrl+A", "Add &many files...|Ctrl+M",
                                           "&Remove file|Del", "Replace &file...|Ctrl+R", "-",
@@ -185,6 +185,7 @@ void TestFrmMain::storedShowMode_data()
     QTest::newRow("1") << "1" << "mnuShow1" << "1";
     QTest::newRow("2") << "2" << "mnuShow2" << "2";
     QTest::newRow("3") << "3" << "mnuShow3" << "3";
+    QTest::newRow("4") << "4" << "mnuShow4" << "4";
     QTest::newRow("7") << "7" << "mnuShow2" << "2";
     QTest::newRow("0") << "0" << "mnuShow2" << "2";
     QTest::newRow("x") << "x" << "mnuShow2" << "2";
@@ -200,7 +201,7 @@ void TestFrmMain::storedShowMode()
     if (!stored.isNull())
         rig.settings.setKiro(QStringLiteral("Show"), stored);
     frmMain &w = rig.open();
-    for (const char *item : {"mnuShow1", "mnuShow2", "mnuShow3"})
+    for (const char *item : {"mnuShow1", "mnuShow2", "mnuShow3", "mnuShow4"})
         QCOMPARE(rig.action(item)->isChecked(), checked == QLatin1String(item));
     QCOMPARE(w.playList().ShowMode(), saved.toInt());
 
@@ -475,6 +476,9 @@ void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry_data()
     QTest::newRow("full path") << "mnuShow3" << int(Qt::Key_F3)
                                << QStringList{"/a/z.mp3", "/b/a.mp3"}
                                << "Tonvella - 2 of 2 (/b/a.mp3)";
+    // Without tags every entry falls back to its file name.
+    QTest::newRow("title") << "mnuShow4" << int(Qt::Key_F4) << QStringList{"a.mp3", "z.mp3"}
+                           << "Tonvella - 1 of 2 (/b/a.mp3)";
 }
 
 void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry()
@@ -489,7 +493,7 @@ void TestFrmMain::displayModeSwitchReSortsAndKeepsTheEntry()
     QVERIFY(rig.showAndActivate());
 
     QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
-    for (const char *other : {"mnuShow1", "mnuShow2", "mnuShow3"})
+    for (const char *other : {"mnuShow1", "mnuShow2", "mnuShow3", "mnuShow4"})
         QCOMPARE(rig.action(other)->isChecked(), item == QLatin1String(other));
     QCOMPARE(rig.shownNames(), names);
     QCOMPARE(w.playList().Path(w.playList().SelectedEntry()), QStringLiteral("/b/a.mp3"));

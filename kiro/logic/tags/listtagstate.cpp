@@ -1,0 +1,68 @@
+#include "logic/tags/listtagstate.h"
+
+#include "logic/playlist/playlist.h"
+#include "logic/tags/tagtext.h"
+
+#include <algorithm>
+
+namespace kiro {
+
+ListLength listLength(const PlayList &list, const QHash<QString, TagInfo> &tags)
+{
+    ListLength length;
+    length.files = list.count();
+    if (tags.isEmpty())
+        return length;
+    // One buffer for every path: a list of many entries is summed without an allocation
+    // per entry.
+    QString path;
+    for (int i = 0; i < length.files; ++i) {
+        path.resize(0);
+        list.appendPath(i, path);
+        const auto found = tags.constFind(path);
+        if (found != tags.cend() && found->lengthMs > 0) {
+            ++length.timed;
+            length.totalMs += found->lengthMs;
+        }
+    }
+    return length;
+}
+
+QString listLengthText(const ListLength &length, const QLocale &locale)
+{
+    QString text = locale.toString(length.files)
+                   + (length.files == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    if (length.timed <= 0)
+        return text;
+    text += QStringLiteral(", ");
+    if (length.timed < length.files)
+        text += QStringLiteral("at least ");
+    return text + lengthText(length.totalMs, locale);
+}
+
+QStringList tagScanOrder(const PlayList &list, const QHash<QString, TagInfo> &known, int first, int count,
+                         bool rest)
+{
+    const int total = list.count();
+    first = std::clamp(first, 0, total);
+    const int end = std::clamp(first + std::max(count, 0), first, total);
+    QStringList order;
+    QString path;
+    const auto take = [&](int i) {
+        path.resize(0);
+        list.appendPath(i, path);
+        if (!known.contains(path))
+            order.append(path);
+    };
+    for (int i = first; i < end; ++i)
+        take(i);
+    if (!rest)
+        return order;
+    for (int i = 0; i < first; ++i)
+        take(i);
+    for (int i = end; i < total; ++i)
+        take(i);
+    return order;
+}
+
+} // namespace kiro

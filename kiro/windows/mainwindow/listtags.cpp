@@ -1,0 +1,163 @@
+#include "windows/mainwindow/listtags.h"
+
+#include "logic/playlist/playlist.h"
+#include "logic/tags/listtagstate.h"
+#include "logic/tags/tagscanner.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace kiro {
+
+namespace {
+
+constexpr int kScanPauseMs = 150;
+constexpr int kRefreshMs = 250;
+// Laying out the Title mode's names costs time linear in the list: while tags pour in,
+// once a second is enough.
+constexpr qint64 kNamesMs = 1000;
+
+const QHash<QString, TagInfo> &noTags()
+{
+    static const QHash<QString, TagInfo> none;
+    return none;
+}
+
+} // namespace
+
+ListTags::ListTags(const Parts &parts, QObject *parent)
+    : QObject(parent), m_list(parts.list), m_view(parts.view), m_namesChanged(parts.namesChanged)
+{
+    auto *label = new QLabel(&parts.window);
+    label->setObjectName(QStringLiteral("listLength"));
+    parts.window.statusBar()->addPermanentWidget(label);
+    m_length = label;
+
+    if (parts.reader && parts.cache) {
+        m_scanner = std::make_unique<TagScanner>(*parts.reader, *parts.cache);
+        m_list.setTags(&m_scanner->known());
+        connect(m_scanner.get(), &TagScanner::tagsRead, this, [this] {
+            m_tagsArrived = true;
+            scheduleRefresh();
+        });
+        connect(m_scanner.get(), &TagScanner::finished, this, &ListTags::scanFinished);
+    }
+
+    m_scanTimer.setSingleShot(true);
+    m_scanTimer.setInterval(kScanPauseMs);
+    connect(&m_scanTimer, &QTimer::timeout, this, &ListTags::scanUnknown);
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(kRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ListTags::refresh);
+
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, [this] { listEdited(false); });
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, [this] { listEdited(false); });
+    connect(&m_list, &QAbstractItemModel::modelReset, this, [this] { listEdited(true); });
+    connect(&m_list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (!roles.contains(PlayList::RandomDoneRole))
+                    listEdited(false);
+            });
+    // A list too long to read whole is read as it comes into view.
+    const auto scrolled = [this] {
+        if (m_list.count() > kWholeListLimit)
+            m_scanTimer.start();
+    };
+    connect(m_view.horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(m_view.verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    refresh();
+}
+
+ListTags::~ListTags()
+{
+    m_list.setTags(nullptr);
+}
+
+const QHash<QString, TagInfo> *ListTags::known() const
+{
+    return m_scanner ? &m_scanner->known() : nullptr;
+}
+
+void ListTags::listEdited(bool reset)
+{
+    m_reset = m_reset || reset;
+    m_scanTimer.start();
+    scheduleRefresh();
+}
+
+void ListTags::scheduleRefresh()
+{
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
+}
+
+std::pair<int, int> ListTags::rowsInView() const
+{
+    const QModelIndex top = m_view.indexAt(QPoint(1, 1));
+    const QSize cell = m_view.gridSize().isValid() ? m_view.gridSize() : QSize(100, 16);
+    const QSize room = m_view.viewport()->size();
+    const int down = std::max(1, room.height() / std::max(1, cell.height()) + 1);
+    const int across = std::max(1, room.width() / std::max(1, cell.width()) + 2);
+    return {top.isValid() ? top.row() : 0, down * across};
+}
+
+void ListTags::scanUnknown()
+{
+    if (!m_scanner)
+        return;
+    if (m_scanner->isRunning()) {
+        if (!m_reset) {
+            m_pending = true;
+            return;
+        }
+        m_scanner->cancel();
+    }
+    m_reset = false;
+    m_pending = false;
+    const auto [first, count] = rowsInView();
+    const QStringList paths
+        = tagScanOrder(m_list, m_scanner->known(), first, count, m_list.count() <= kWholeListLimit);
+    if (!paths.isEmpty())
+        m_scanner->scan(paths);
+}
+
+void ListTags::scanFinished()
+{
+    refresh();
+    if (m_pending) {
+        scanUnknown();
+        return;
+    }
+    // Every entry's tags are known only once no edit waits for its scan.
+    if (m_scanTimer.isActive() || m_list.count() > kWholeListLimit || m_list.ShowMode() != ShowTitle)
+        return;
+    if (m_list.resort() && m_namesChanged)
+        m_namesChanged();
+}
+
+void ListTags::refresh()
+{
+    m_refreshTimer.stop();
+    const bool whole = m_list.count() <= kWholeListLimit;
+    const QHash<QString, TagInfo> &tags = m_scanner && whole ? m_scanner->known() : noTags();
+    if (m_length)
+        m_length->setText(listLengthText(listLength(m_list, tags), QLocale()));
+    if (!std::exchange(m_tagsArrived, false) || m_list.ShowMode() != ShowTitle || !m_namesChanged)
+        return;
+    const bool scanning = m_scanner && m_scanner->isRunning();
+    if (scanning && m_namesShown.isValid() && m_namesShown.elapsed() < kNamesMs) {
+        m_tagsArrived = true;
+        scheduleRefresh();
+        return;
+    }
+    m_namesShown.start();
+    m_namesChanged();
+}
+
+} // namespace kiro

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "interfaces/tagsource.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace kiro::test {
+
+// Tags by path, set before a scan starts (the scanner reads from several threads);
+// a path not set is no media file.
+class ScriptedTagReader final : public TagReader {
+public:
+    QHash<QString, TagInfo> tags;
+    std::atomic<int> reads{0};
+
+    std::optional<TagInfo> read(const QString &path) override
+    {
+        ++reads;
+        const auto found = tags.constFind(path);
+        if (found == tags.cend())
+            return std::nullopt;
+        return *found;
+    }
+};
+
+// A tag cache in memory: what is stored is loaded again.
+class MemoryTagCache final : public TagCache {
+public:
+    std::vector<CachedTags> loadAll() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_entries;
+    }
+    void store(const std::vector<CachedTags> &entries) override
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const CachedTags &entry : entries)
+            m_entries.push_back(entry);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<CachedTags> m_entries;
+};
+
+} // namespace kiro::test

@@ -1,0 +1,155 @@
+// What the list makes of tags: titles, lengths, the list's total, the order of reading.
+#include "logic/playlist/playlist.h"
+#include "logic/tags/listtagstate.h"
+#include "logic/tags/tagtext.h"
+
+#include <QTest>
+
+using namespace kiro;
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+TagInfo timed(qint64 ms)
+{
+    TagInfo tags;
+    tags.lengthMs = ms;
+    return tags;
+}
+
+} // namespace
+
+class TestTagText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tagTitle_data();
+    void tagTitle();
+    void lengthText_data();
+    void lengthText();
+    void listLengthText_data();
+    void listLengthText();
+    void listLengthFollowsTheList();
+    void scanOrder_data();
+    void scanOrder();
+};
+
+void TestTagText::tagTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("both") << "Halo" << "Beyoncé" << "Beyoncé - Halo";
+    QTest::newRow("title only") << "Halo" << "" << "Halo";
+    QTest::newRow("artist only") << "" << "Beyoncé" << "";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void TestTagText::tagTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    TagInfo tags;
+    tags.title = title;
+    tags.artist = artist;
+    QTEST(kiro::tagTitle(tags), "shown");
+}
+
+void TestTagText::lengthText_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << qint64(0) << "0:00:00";
+    QTest::newRow("negative") << qint64(-5000) << "0:00:00";
+    QTest::newRow("rounded down") << qint64(1499) << "0:00:01";
+    QTest::newRow("rounded up") << qint64(1500) << "0:00:02";
+    QTest::newRow("minutes") << qint64(200000) << "0:03:20";
+    QTest::newRow("hours") << qint64((4 * 3600 + 5 * 60 + 6) * 1000LL) << "4:05:06";
+    QTest::newRow("just under a day") << qint64(86399000) << "23:59:59";
+    QTest::newRow("a day") << qint64(86400000) << "1 day 0:00:00";
+    QTest::newRow("days") << qint64(((3 * 24 + 4) * 3600 + 5 * 60 + 6) * 1000LL) << "3 days 4:05:06";
+    QTest::newRow("thousands of days") << qint64(1234LL * 86400000) << "1,234 days 0:00:00";
+}
+
+void TestTagText::lengthText()
+{
+    QFETCH(qint64, ms);
+    QTEST(kiro::lengthText(ms, kEnglish), "text");
+}
+
+void TestTagText::listLengthText_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("timed");
+    QTest::addColumn<qint64>("totalMs");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const qint64 long_ = ((3 * 24 + 4) * 3600 + 5 * 60 + 6) * 1000LL;
+    QTest::newRow("empty") << 0 << 0 << qint64(0) << kEnglish << "0 files";
+    QTest::newRow("one, no length") << 1 << 0 << qint64(0) << kEnglish << "1 file";
+    QTest::newRow("one, known") << 1 << 1 << qint64(200000) << kEnglish << "1 file, 0:03:20";
+    QTest::newRow("all known") << 1234 << 1234 << long_ << kEnglish << "1,234 files, 3 days 4:05:06";
+    QTest::newRow("some known") << 1234 << 10 << qint64(7800000) << kEnglish << "1,234 files, at least 2:10:00";
+    QTest::newRow("none known") << 1234 << 0 << qint64(0) << kEnglish << "1,234 files";
+    QTest::newRow("German grouping") << 1234567 << 1234567 << qint64(3600000) << QLocale(QLocale::German)
+                                     << "1.234.567 files, 1:00:00";
+}
+
+void TestTagText::listLengthText()
+{
+    QFETCH(int, files);
+    QFETCH(int, timed);
+    QFETCH(qint64, totalMs);
+    QFETCH(QLocale, locale);
+    QTEST(kiro::listLengthText(ListLength{files, timed, totalMs}, locale), "text");
+}
+
+void TestTagText::listLengthFollowsTheList()
+{
+    const QHash<QString, TagInfo> tags{{"/m/a.mp3", timed(60000)},
+                                       {"/m/b.mp3", timed(120000)},
+                                       {"/m/c.mp3", TagInfo{}},
+                                       {"/elsewhere.mp3", timed(999000)}};
+    PlayList list;
+    // An entry twice counts twice; a path the tags lack has no length.
+    list.appendPaths({"/m/a.mp3", "/m/b.mp3", "/m/a.mp3"});
+    QCOMPARE(listLength(list, tags), (ListLength{3, 3, 240000}));
+    list.removeAt(1);
+    QCOMPARE(listLength(list, tags), (ListLength{2, 2, 120000}));
+    list.appendPaths({"/m/c.mp3", "/m/d.mp3"});
+    QCOMPARE(listLength(list, tags), (ListLength{4, 2, 120000}));
+    QCOMPARE(listLength(list, {}), (ListLength{4, 0, 0}));
+    list.clear();
+    QCOMPARE(listLength(list, tags), (ListLength{}));
+}
+
+void TestTagText::scanOrder_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("rest");
+    QTest::addColumn<QStringList>("order");
+    // The list is /0 … /7; /2 and /5 are known.
+    QTest::newRow("view in the middle, then the rest")
+        << 3 << 3 << true << QStringList{"/3", "/4", "/0", "/1", "/6", "/7"};
+    QTest::newRow("view only") << 3 << 3 << false << QStringList{"/3", "/4"};
+    QTest::newRow("view at the start") << 0 << 2 << true << QStringList{"/0", "/1", "/3", "/4", "/6", "/7"};
+    QTest::newRow("view past the end") << 6 << 100 << true << QStringList{"/6", "/7", "/0", "/1", "/3", "/4"};
+    QTest::newRow("no view") << 0 << 0 << true << QStringList{"/0", "/1", "/3", "/4", "/6", "/7"};
+    QTest::newRow("bad first") << -4 << 2 << false << QStringList{"/0", "/1"};
+}
+
+void TestTagText::scanOrder()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(bool, rest);
+    PlayList list;
+    for (int i = 0; i < 8; ++i)
+        list.appendPaths({QStringLiteral("/%1").arg(i)});
+    const QHash<QString, TagInfo> known{{"/2", TagInfo{}}, {"/5", timed(1)}};
+    QTEST(tagScanOrder(list, known, first, count, rest), "order");
+}
+
+QTEST_GUILESS_MAIN(TestTagText)
+#include "tst_tagtext.moc"
