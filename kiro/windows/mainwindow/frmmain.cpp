@@ -122,6 +122,8 @@ void frmMain::startRemoteControl()
 {
     m_services->mpris = std::make_unique<MprisService>(m_services->commands, *this);
     m_services->mpris->controlOrder(m_services->order);
+    m_services->mpris->setKnownTags(m_tags->known());
+    connect(m_tags.get(), &ListTags::tagsChanged, m_services->mpris.get(), &MprisService::knownTagsChanged);
 }
 
 void frmMain::connectPlayer()

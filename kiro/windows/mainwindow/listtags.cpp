@@ -45,6 +45,7 @@ ListTags::ListTags(const Parts &parts, QObject *parent)
         connect(m_scanner.get(), &TagScanner::tagsRead, this, [this] {
             m_tagsArrived = true;
             scheduleRefresh();
+            Q_EMIT tagsChanged();
         });
         connect(m_scanner.get(), &TagScanner::finished, this, &ListTags::scanFinished);
     }

@@ -53,6 +53,10 @@ public:
     // million would more than double what the list itself takes.
     static constexpr int kWholeListLimit = 200000;
 
+Q_SIGNALS:
+    // A batch of readings joined known(), for whoever shows the playing file's tags.
+    void tagsChanged();
+
 private:
     void listEdited(bool reset);
     void scanUnknown();
