@@ -20,6 +20,7 @@
 #include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/menurefresh.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
@@ -92,7 +93,7 @@ void frmMain::buildServices(const MainWindowContext &context)
     m_sml = std::make_unique<frmSml>(m_player, m_quellin);
     m_services = std::make_unique<MainServices>(
         context, MainServices::Window{
-                     m_list, *this, *this, [this] { CheckMenus(); },
+                     m_list, *this, *this, [this] { clearList(); },
                      [this](const QString &path) { return runSearchFile(path); }});
 }
 
@@ -151,6 +152,7 @@ void frmMain::connectCommands()
             close();
         }
     }, Qt::QueuedConnection);
+    connect(&s.searchRun, &SearchRun::listFilled, this, &frmMain::CheckMenus);
 
     connect(a.mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
     connect(a.mnuRefresh, &QAction::triggered, this, [&s] { s.searchRun.Reload(true); });
@@ -160,18 +162,22 @@ void frmMain::connectCommands()
     connect(a.mnuShow3, &QAction::triggered, this, [this] { setShowMode(ShowFullPath); });
     connect(a.mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
 
-    connect(a.mnuAddfile, &QAction::triggered, this, [&s] { s.addFile.run(); });
+    // Each edit of the list brings the menus into line once, when it is done.
+    const auto edit = [this](QAction *action, auto run) {
+        connect(action, &QAction::triggered, this, [this, run] {
+            MenuRefresh::Action refresh(*m_refresh);
+            run();
+        });
+    };
+    edit(a.mnuAddfile, [&s] { s.addFile.run(); });
     connect(a.mnuAddMany, &QAction::triggered, this, &frmMain::mnuAddMany_Click);
-    connect(a.mnuRemove, &QAction::triggered, this, [&s] { s.remove.run(); });
-    connect(a.mnuReplace, &QAction::triggered, this, [&s] { s.replace.run(); });
+    edit(a.mnuRemove, [&s] { s.remove.run(); });
+    edit(a.mnuReplace, [&s] { s.replace.run(); });
     connect(a.mnuSave, &QAction::triggered, this, [&s] { s.saveList.run(); });
-    connect(a.mnuLoad, &QAction::triggered, this, [&s] { s.loadList.run(); });
-    connect(a.mnuClear, &QAction::triggered, this, [&s] { s.clearList.run(); });
+    edit(a.mnuLoad, [&s] { s.loadList.run(); });
+    connect(a.mnuClear, &QAction::triggered, this, &frmMain::clearList);
     connect(a.mnuJump, &QAction::triggered, this, &frmMain::openJumpWindow);
-    connect(a.mnuUndo, &QAction::triggered, this, [this, &s] {
-        s.undo.undo();
-        CheckMenus();
-    });
+    edit(a.mnuUndo, [&s] { s.undo.undo(); });
     a.mnuUndo->setEnabled(false);
     connect(&s.undo, &ListUndo::availabilityChanged, a.mnuUndo, &QAction::setEnabled);
 
@@ -193,13 +199,14 @@ void frmMain::openSearchDialog()
 
 void frmMain::clearList()
 {
+    MenuRefresh::Action refresh(*m_refresh);
     m_services->clearList.run();
 }
 
 void frmMain::mnuAddMany_Click()
 {
-    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, m_drives, {}, &m_services->undo},
-                      this);
+    MenuRefresh::Action refresh(*m_refresh);
+    frmAddMany dialog({m_list, m_messages, m_DirDlg, m_drives, {}, &m_services->undo}, this);
     m_help->attach(&dialog, HelpTopic::AddManyDialog);
     dialog.exec();
 }
@@ -209,9 +216,9 @@ void frmMain::dropOnList(const QList<QUrl> &urls)
     const DroppedPaths dropped
         = splitDrop(urls, [this](const QString &path) { return m_quellin.FolderExists(path); });
     if (!dropped.files.isEmpty()) {
+        MenuRefresh::Action refresh(*m_refresh);
         m_list.appendPaths(dropped.files);
         m_list.sort();
-        CheckMenus();
     }
     for (const QString &folder : dropped.folders) {
         m_services->search.SDir = folder;
@@ -293,17 +300,7 @@ void frmMain::buildList()
 
 void frmMain::connectList()
 {
-    const auto markChanged = [this] { m_listChanged = true; };
-    connect(&m_list, &QAbstractItemModel::rowsInserted, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::layoutChanged, this, markChanged);
-    // Random marks change often during playback and never move a name.
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    m_listChanged = true;
-            });
+    m_refresh = new MenuRefresh(m_list, m_services->playback, [this] { CheckMenus(); }, this);
     connect(&m_list, &PlayList::selectionChanged, this, &frmMain::syncViewSelection);
 
     connect(LV->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -411,11 +408,10 @@ void frmMain::showStopped()
 void frmMain::CheckMenus()
 {
     const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
+    m_refresh->settled();
     applyState(checkMenusState(m_list, m_player.fileName(), m_services->search.Exts, exists));
 
-    // A fresh layout costs time linear in the list: worth it only after a change.
-    if (m_listChanged) {
-        m_listChanged = false;
+    if (m_refresh->takeListChanged()) {
         layOutList();
         syncViewSelection();
     }

@@ -34,6 +34,7 @@ class FontDialog;
 class Help;
 class ListLook;
 class MainActions;
+class MenuRefresh;
 class MediaPlayer;
 class MessageBoxes;
 class Quellin;
@@ -206,10 +207,10 @@ private:
     QString m_startupFile;
     bool m_startupFileExists = false;
 
-    bool m_listChanged = true;
     bool m_syncingSelection = false;
 
     MainActions *m_actions = nullptr;
+    MenuRefresh *m_refresh = nullptr;
     QListView *LV = nullptr;
     QWidget *WMP = nullptr;
 };

@@ -51,7 +51,6 @@ bool canRead(const QString &folder)
 frmAddMany::frmAddMany(const Context &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(context.list)
-    , m_checkMenus(context.checkMenus)
     , m_undo(context.undo)
     , m_messages(context.messages)
     , m_dirDlg(context.dirDlg)
@@ -312,8 +311,6 @@ void frmAddMany::cmdOK_Click()
         m_list.appendPaths(paths);
         m_list.sort();
     }
-    if (m_checkMenus)
-        m_checkMenus();
     accept();
 }
 
