@@ -20,7 +20,7 @@
 #include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/mainactions.h"
-#include "windows/mainwindow/menurefresh.h"
+#include "logic/mainwindow/menurefresh.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
@@ -362,9 +362,9 @@ void frmMain::processStartupFile()
 {
     if (!m_startupFileExists)
         return;
+    MenuRefresh::Action refresh(*m_refresh);
     // Start-up has no use for the not-found indication: the file existed a moment ago.
-    openStartupFile({m_list, m_services->playback, m_messages,
-                     [this](const QString &path) { runSearchFile(path); }, [this] { CheckMenus(); }},
+    openStartupFile({m_list, m_services->playback, m_messages, [this](const QString &path) { runSearchFile(path); }},
                     m_startupFile);
 }
 

@@ -103,8 +103,8 @@ public:
 
     // The last step of start-up: when the command line named an existing file, opens it
     // by its kind (openStartupFile: media plays, a search file searches, a text file is
-    // read as a plain list, anything else is refused with a box) and runs CheckMenus
-    // again; otherwise does nothing. Call once, after show().
+    // read as a plain list, anything else is refused with a box) and brings the menus
+    // into line; otherwise does nothing. Call once, after show().
     void processStartupFile();
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.

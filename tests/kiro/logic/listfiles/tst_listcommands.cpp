@@ -11,6 +11,7 @@
 #include "logic/listfiles/removefilecommand.h"
 #include "logic/listfiles/replacefilecommand.h"
 #include "logic/listfiles/savelistcommand.h"
+#include "logic/mainwindow/menurefresh.h"
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
 #include "logic/searchfile/plainlistreader.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <utility>
 
 using namespace kiro;
 using namespace kiro::test;
@@ -73,33 +73,16 @@ struct Rig {
     {
         list.appendPaths(paths);
         QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
-        // The changes the main window watches for.
-        const auto changed = [this] { dirty = true; };
-        QObject::connect(&list, &QAbstractItemModel::rowsInserted, changed);
-        QObject::connect(&list, &QAbstractItemModel::rowsRemoved, changed);
-        QObject::connect(&list, &QAbstractItemModel::modelReset, changed);
-        QObject::connect(&list, &QAbstractItemModel::layoutChanged, changed);
-        QObject::connect(&list, &QAbstractItemModel::dataChanged, changed);
-        QObject::connect(&playback, &Playback::stateChanged, changed);
-        dirty = false;
     }
 
-    // Runs `command` as the main window does: CheckMenus once at its end when the list
-    // or the playback reported a change meanwhile. A command that changed something
-    // without saying so leaves the window's menus behind.
+    // Runs `command` as the main window does, its menus in line before: CheckMenus once
+    // at its end when the list or the playback reported a change meanwhile. A command
+    // that changed something without saying so leaves the window's menus behind.
     template <typename Command>
     auto act(Command &command) -> decltype(command.run())
     {
-        struct Refresh {
-            Rig &rig;
-            ~Refresh()
-            {
-                if (std::exchange(rig.dirty, false))
-                    rig.checkMenus();
-            }
-        };
-        dirty = false;
-        Refresh refresh{*this};
+        refresh.settled();
+        MenuRefresh::Action action(refresh);
         return command.run();
     }
 
@@ -136,7 +119,7 @@ struct Rig {
     PointerAwareBoxes messages{boxes, busy};
     FakeDurationProbe probe;
     RecordingSaveProgress progress;
-    bool dirty = false;
+    MenuRefresh refresh{list, playback, [this] { checkMenus(); }};
     int checks = 0;
     // What the list and the player looked like at each CheckMenus.
     QList<int> countAtCheck;
@@ -144,7 +127,7 @@ struct Rig {
     QStringList processed;
     void checkMenus()
     {
-        dirty = false;
+        refresh.settled();
         ++checks;
         countAtCheck.append(list.count());
         stoppedAtCheck.append(stopped());

@@ -1,4 +1,4 @@
-#include "windows/mainwindow/menurefresh.h"
+#include "logic/mainwindow/menurefresh.h"
 
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"

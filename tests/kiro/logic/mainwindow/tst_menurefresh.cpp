@@ -2,7 +2,7 @@
 #include "fakes/recordingplaybackview.h"
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
-#include "windows/mainwindow/menurefresh.h"
+#include "logic/mainwindow/menurefresh.h"
 
 #include <QTest>
 
