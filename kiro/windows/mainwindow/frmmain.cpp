@@ -19,6 +19,7 @@
 #include "logic/mainwindow/startupfile.h"
 #include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
+#include "windows/mainwindow/listselection.h"
 #include "windows/mainwindow/mainactions.h"
 #include "logic/mainwindow/menurefresh.h"
 #include "windows/mainwindow/panelwiring.h"
@@ -301,15 +302,8 @@ void frmMain::buildList()
 void frmMain::connectList()
 {
     m_refresh = new MenuRefresh(m_list, m_services->playback, [this] { CheckMenus(); }, this);
-    connect(&m_list, &PlayList::selectionChanged, this, &frmMain::syncViewSelection);
-
-    connect(LV->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { onCurrentChanged(current); });
-    // A control-click can empty the view's selection; the list always keeps one entry.
-    connect(LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncingSelection && !LV->selectionModel()->hasSelection() && !m_list.isEmpty())
-            syncViewSelection();
-    });
+    m_selection = new ListSelection(m_list, *LV, this);
+    connect(m_selection, &ListSelection::chosenInView, this, &frmMain::ItemClick);
 }
 
 void frmMain::placeWindow()
@@ -413,7 +407,7 @@ void frmMain::CheckMenus()
 
     if (m_refresh->takeListChanged()) {
         layOutList();
-        syncViewSelection();
+        m_selection->show();
     }
 }
 
@@ -536,33 +530,6 @@ void frmMain::applyIcon(CommandState::Icon icon, const QString &path)
     case CommandState::Icon::Keep:
         break;
     }
-}
-
-void frmMain::syncViewSelection()
-{
-    if (m_syncingSelection)
-        return;
-    const int selected = m_list.SelectedEntry();
-    const QModelIndex index = selected >= 0 && selected < m_list.count() ? m_list.index(selected)
-                                                                         : QModelIndex();
-    if (LV->selectionModel()->currentIndex() == index && LV->selectionModel()->isSelected(index))
-        return;
-    m_syncingSelection = true;
-    if (index.isValid())
-        LV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    else
-        LV->selectionModel()->clear();
-    m_syncingSelection = false;
-}
-
-void frmMain::onCurrentChanged(const QModelIndex &current)
-{
-    if (m_syncingSelection || !current.isValid())
-        return;
-    m_syncingSelection = true;
-    m_list.select(current.row());
-    m_syncingSelection = false;
-    ItemClick();
 }
 
 void frmMain::ItemClick()

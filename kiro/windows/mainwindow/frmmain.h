@@ -33,6 +33,7 @@ class FolderChooser;
 class FontDialog;
 class Help;
 class ListLook;
+class ListSelection;
 class MainActions;
 class MenuRefresh;
 class MediaPlayer;
@@ -146,8 +147,8 @@ protected:
 private:
     void buildServices(const MainWindowContext &context);
     void buildList();
-    // Layouts follow changes of the list's names; its selection and the view's follow
-    // each other.
+    // The menus and the layout follow changes of the list; the view shows the list's
+    // selection.
     void connectList();
     void placeWindow();
     void connectCommands();
@@ -168,8 +169,6 @@ private:
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
     void layOutList();
-    void syncViewSelection();
-    void onCurrentChanged(const QModelIndex &current);
     void ItemClick();
     void mnuSmallView_Click();
     void SmlClose_Click();
@@ -207,10 +206,10 @@ private:
     QString m_startupFile;
     bool m_startupFileExists = false;
 
-    bool m_syncingSelection = false;
 
     MainActions *m_actions = nullptr;
     MenuRefresh *m_refresh = nullptr;
+    ListSelection *m_selection = nullptr;
     QListView *LV = nullptr;
     QWidget *WMP = nullptr;
 };
