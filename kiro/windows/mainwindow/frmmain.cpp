@@ -9,7 +9,6 @@
 #include "interfaces/mediaplayer.h"
 #include "interfaces/quellin.h"
 #include "interfaces/settingsstore.h"
-#include "windows/appearance/choosers.h"
 #include "windows/appearance/fontcommand.h"
 #include "windows/appearance/fontdialog.h"
 #include "windows/appearance/frmbc.h"
@@ -65,6 +64,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_DirDlg(context.DirDlg),
       m_settingsKeys(context.settingsKeys),
       m_drives(context.drives),
+      m_colours(context.colours),
       WMP(context.playerArea)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -231,10 +231,7 @@ void frmMain::dropOnList(const QList<QUrl> &urls)
 void frmMain::mnuBackground_Click()
 {
     const bool fresh = !m_frmBC;
-    const FileChooser chooseFile = [this](QWidget *, const QString &title, const QString &filter) {
-        return m_FLE.askOpen(title, filter).value_or(QString());
-    };
-    frmBC::Open(m_frmBC, {*m_look, m_settings, m_quellin, chooseFile, standardColourChooser()}, this);
+    frmBC::Open(m_frmBC, {*m_look, m_settings, m_quellin, m_FLE, m_colours}, this);
     if (fresh && m_frmBC)
         m_help->attach(m_frmBC, HelpTopic::BackgroundOptions);
 }
@@ -324,7 +321,7 @@ FontDialog &frmMain::fontDialog()
     // delay the window at every start. Only this dialog changes the list's font and text
     // colour, so priming it now gives what priming it at start would have given.
     if (!FNT) {
-        FNT = std::make_unique<FontDialog>(standardColourChooser(), this);
+        FNT = std::make_unique<FontDialog>(m_colours, this);
         primeFontDialog(*FNT, *m_look);
     }
     return *FNT;

@@ -25,6 +25,7 @@ namespace kiro {
 class frmJump;
 
 class BusyPointer;
+class ColourChooser;
 class DocumentLauncher;
 class DriveList;
 class DurationProbe;
@@ -61,6 +62,7 @@ struct MainWindowContext {
     SaveProgress &saveProgress;   // the progress of a long duration list
     const SettingsKeys &settingsKeys; // the search history keys in the settings store
     const DriveList &drives;      // `drv` of the add-many dialog
+    ColourChooser &colours;       // `Colour` of the font dialog and the background options
     QString programFolder;        // the folder the program runs from
     QStringList arguments;        // the command line without the program name
     // Offers the player to the desktop's media keys and controls on the session bus.
@@ -190,6 +192,7 @@ private:
     FolderChooser &m_DirDlg;
     const SettingsKeys &m_settingsKeys;
     const DriveList &m_drives;
+    ColourChooser &m_colours;
 
     PlayList m_list;
     std::unique_ptr<frmSml> m_sml;
