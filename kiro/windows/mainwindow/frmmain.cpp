@@ -16,9 +16,9 @@
 #include "windows/appearance/help.h"
 #include "windows/appearance/listlook.h"
 #include "logic/mainwindow/startupfile.h"
-#include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/listselection.h"
+#include "windows/mainwindow/listview.h"
 #include "windows/mainwindow/mainactions.h"
 #include "logic/mainwindow/menurefresh.h"
 #include "windows/mainwindow/panelwiring.h"
@@ -262,29 +262,12 @@ void frmMain::buildList()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    LV = new QListView(central);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->setViewMode(QListView::ListMode);
-    // Names run down in columns, the next column to the right, as a list of file names
-    // in a file manager; the list scrolls sideways.
-    LV->setFlow(QListView::TopToBottom);
-    LV->setWrapping(true);
-    LV->setMovement(QListView::Static);
-    LV->setResizeMode(QListView::Adjust);
-    // Every entry has the same size (see layOutList), so a million entries lay out by
-    // arithmetic instead of asking each one for its size.
-    LV->setUniformItemSizes(true);
-    LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV->setModel(&m_list);
+    LV = buildListView(m_list, central);
     m_look = new ListLook(LV);
-    // The filters follow font changes and take double clicks, on an entry or on the
-    // space around the entries.
+    // The filters follow font changes, take double clicks, on an entry or on the space
+    // around the entries, and take the files and folders dropped on the list.
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
-    // Files and folders dropped on the list are taken by the filter; the model takes none.
-    LV->setAcceptDrops(true);
-    LV->viewport()->setAcceptDrops(true);
     layout->addWidget(LV, 1);
 
     if (WMP) {
@@ -403,25 +386,9 @@ void frmMain::CheckMenus()
     applyState(checkMenusState(m_list, m_player.fileName(), m_services->search.Exts, exists));
 
     if (m_refresh->takeListChanged()) {
-        layOutList();
+        layOutListView(*LV, m_list);
         m_selection->show();
     }
-}
-
-void frmMain::layOutList()
-{
-    // All columns share one width, wide enough for the widest name, so the view can
-    // place a million entries by arithmetic.
-    const int count = m_list.count();
-    if (count == 0) {
-        LV->setGridSize(QSize());
-    } else {
-        const int widest = widestEntry(m_list, LV->fontMetrics());
-        const QSize cell = LV->sizeHintForIndex(m_list.index(widest));
-        const int slack = 2 * LV->fontMetrics().averageCharWidth();
-        LV->setGridSize(QSize(cell.width() + slack, cell.height()));
-    }
-    LV->doItemsLayout();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -470,7 +437,7 @@ void frmMain::listEvent(QObject *watched, QEvent *event)
 {
     // A new list font changes every column's width.
     if (watched == LV && event->type() == QEvent::FontChange && !m_list.isEmpty())
-        layOutList();
+        layOutListView(*LV, m_list);
     // A double click anywhere in the list plays the selected entry; on an entry, the
     // press before it has already made that entry the selected one.
     if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)

@@ -170,7 +170,6 @@ private:
     SearchFileContext searchFileContext();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
-    void layOutList();
     void ItemClick();
     void mnuSmallView_Click();
     void SmlClose_Click();

@@ -76,7 +76,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window in twips, in the order the controls were placed: the file names and
+    // their type on the left, the folders and drives in the middle, the buttons on the
+    // right; then the controls' signals to their handlers.
     void buildWindow();
+    void buildFilesColumn();
+    void buildFoldersColumn();
+    void buildButtons();
+    void connectControls();
+    // A label named `name` at (`left`, `top`) twips, as wide as its caption.
+    QLabel *label(const char *name, const QString &caption, int left, int top);
     void fillDrives();
     void fillFolders();
     void fillFiles();
