@@ -18,7 +18,8 @@ class PlayList;
 class MenuRefresh : public QObject {
     Q_OBJECT
 public:
-    // `list` and `playback` must outlive this object.
+    // `list` and `playback` must outlive this object; `checkMenus` is the window's
+    // CheckMenus, which calls settled().
     MenuRefresh(PlayList &list, Playback &playback, std::function<void()> checkMenus,
                 QObject *parent = nullptr);
 
@@ -28,8 +29,10 @@ public:
     void settled() { m_stale = false; }
     bool takeListChanged();
 
-    // Runs `checkMenus` at its end when something changed since CheckMenus last ran. An Action ended by an exception runs nothing, as the command it
-    // wrapped never got to its end.
+    // Runs `checkMenus` at its end when something changed since CheckMenus last ran.
+    // Actions may nest (Load list runs Clear list as the user would): each end brings in
+    // what is not in line yet. An Action ended by an exception runs nothing, as the
+    // command it wrapped never got to its end.
     class Action {
     public:
         explicit Action(MenuRefresh &refresh);
