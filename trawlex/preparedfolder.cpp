@@ -3,7 +3,7 @@
 #include "folderlisting.h"
 #include "patternlist.h"
 
-#include <QDir>
+#include "common/joinpath.h"
 
 #include <algorithm>
 
@@ -17,12 +17,6 @@ bool nameLess(const QString &a, const QString &b)
 {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
-}
-
-QString folderPrefix(const QString &folder)
-{
-    const QChar separator = QDir::separator();
-    return folder.endsWith(separator) ? folder : folder + separator;
 }
 
 } // namespace
@@ -41,7 +35,9 @@ PreparedFolder PreparedFolder::fromListing(const QString &path, FolderListing &l
     files.removeIf([&patterns](const QString &name) { return !patterns.matches(name); });
     std::sort(files.begin(), files.end(), nameLess);
 
-    const QString prefix = folderPrefix(path);
+    // The folder with its separator, joined once per folder: each entry's path is then a
+    // single concatenation, which keeps the walk as fast as the names come in.
+    const QString prefix = tonvella::joinPath(path, {});
     prepared.subfolders.reserve(folders.size());
     for (qsizetype k = folders.size() - 1; k >= 0; --k)
         prepared.subfolders.append(prefix + folders.at(k));

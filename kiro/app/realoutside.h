@@ -4,6 +4,7 @@
 #include "outside/listfiles/gstdurationprobe.h"
 #include "outside/player/gstplaybinengine.h"
 #include "outside/desktop/realbusypointer.h"
+#include "outside/desktop/realcolourchooser.h"
 #include "outside/desktop/realdocumentlauncher.h"
 #include "outside/desktop/realdrivelist.h"
 #include "outside/desktop/realfiledialog.h"
@@ -35,6 +36,7 @@ struct RealOutside {
     RealFolderChooser folderChooser;
     RealSettingsKeys settingsKeys{&settings};
     RealDriveList drives;
+    RealColourChooser colours;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
     WMP player{std::make_unique<GstPlaybinEngine>()};
@@ -53,7 +55,7 @@ struct RealOutside {
     {
         return MainWindowContext{player, player.widget(), quellin, settings, messages,
                                  launcher, fileDialog, pointer, folderChooser, probe,
-                                 saveProgress, settingsKeys, drives,
+                                 saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
                                  remoteControl, &tagReader, &tagCache};
     }

@@ -14,8 +14,6 @@ public:
     virtual void openSearchDialog() = 0;
     // The Clear list command: empties the play list and stops playback.
     virtual void clearList() = 0;
-    // Brings commands, title bar, icon and compact label into line with the list.
-    virtual void CheckMenus() = 0;
 };
 
 // Keeps the main window disabled for the lifetime of the guard, so every way out of a

@@ -95,14 +95,13 @@ struct LoadRig {
     SearchState search;
     kv::ConfigFile KV;
     int reloads = 0;
-    ClearListCommand clear{list, playback, [] {}};
-    LoadListCommand load{list, fle, boxes, clear,
+    ClearListCommand clear{list, playback};
+    LoadListCommand load{list, fle, boxes, [this] { clear.run(); },
                          [this](const QString &path) {
                              const SearchFileContext context{KV, list, search, [this](bool) { ++reloads; },
                                                              [](int) {}, pointer};
                              return ProcessKV(context, path);
-                         },
-                         [] {}};
+                         }};
 };
 
 } // namespace

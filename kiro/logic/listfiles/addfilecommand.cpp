@@ -8,10 +8,9 @@
 
 namespace kiro {
 
-AddFileCommand::AddFileCommand(PlayList &list, FileDialog &fle, std::function<void()> checkMenus)
+AddFileCommand::AddFileCommand(PlayList &list, FileDialog &fle)
     : m_list(list)
     , m_fle(fle)
-    , m_checkMenus(std::move(checkMenus))
 {
 }
 
@@ -26,8 +25,6 @@ bool AddFileCommand::run()
         m_list.appendPaths({*path});
         m_list.sort();
     }
-    if (m_checkMenus)
-        m_checkMenus();
     return true;
 }
 

@@ -7,10 +7,9 @@
 
 namespace kiro {
 
-ClearListCommand::ClearListCommand(PlayList &list, Playback &playback, std::function<void()> checkMenus)
+ClearListCommand::ClearListCommand(PlayList &list, Playback &playback)
     : m_list(list)
     , m_playback(playback)
-    , m_checkMenus(std::move(checkMenus))
 {
 }
 
@@ -21,8 +20,6 @@ void ClearListCommand::run()
     else
         m_list.clear();
     m_playback.StopPlaying();
-    if (m_checkMenus)
-        m_checkMenus();
 }
 
 } // namespace kiro

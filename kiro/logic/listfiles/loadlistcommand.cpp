@@ -1,6 +1,5 @@
 #include "logic/listfiles/loadlistcommand.h"
 
-#include "logic/listfiles/clearlistcommand.h"
 #include "logic/listfiles/listfileformat.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/messageboxes.h"
@@ -9,14 +8,12 @@
 namespace kiro {
 
 LoadListCommand::LoadListCommand(PlayList &list, FileDialog &fle, MessageBoxes &messages,
-                                 ClearListCommand &clearList, ProcessKvFunction processKv,
-                                 std::function<void()> checkMenus)
+                                 std::function<void()> clearList, ProcessKvFunction processKv)
     : m_list(list)
     , m_fle(fle)
     , m_messages(messages)
-    , m_clearList(clearList)
+    , m_clearList(std::move(clearList))
     , m_processKv(std::move(processKv))
-    , m_checkMenus(std::move(checkMenus))
 {
 }
 
@@ -29,7 +26,8 @@ bool LoadListCommand::run()
         switch (m_messages.show(QStringLiteral("Search"), QStringLiteral("Do you want to clear the list first?"),
                                 MessageBoxes::Buttons::YesNoCancel, MessageBoxes::Icon::Question)) {
         case MessageBoxes::Answer::Yes:
-            m_clearList.run();
+            if (m_clearList)
+                m_clearList();
             break;
         case MessageBoxes::Answer::No:
             break;
@@ -46,8 +44,6 @@ bool LoadListCommand::run()
         error(QStringLiteral("Could not find file '") + *path + QStringLiteral("'."));
     else if (result == ProcessKVResult::TooLarge)
         error(QStringLiteral("The file '") + *path + QStringLiteral("' is too large to be a play list."));
-    if (m_checkMenus)
-        m_checkMenus();
     return true;
 }
 

@@ -7,7 +7,6 @@
 
 namespace kiro {
 
-class ClearListCommand;
 class FileDialog;
 class MessageBoxes;
 class PlayList;
@@ -21,9 +20,10 @@ public:
     // too large to be one.
     using ProcessKvFunction = std::function<ProcessKVResult(const QString &path)>;
 
-    // The references must outlive this object; `checkMenus` is the window's CheckMenus.
-    LoadListCommand(PlayList &list, FileDialog &fle, MessageBoxes &messages, ClearListCommand &clearList,
-                    ProcessKvFunction processKv, std::function<void()> checkMenus);
+    // The references must outlive this object. `clearList` is the Clear list command as
+    // the user runs it, the menus brought into line before anything else is asked.
+    LoadListCommand(PlayList &list, FileDialog &fle, MessageBoxes &messages, std::function<void()> clearList,
+                    ProcessKvFunction processKv);
 
     // Shows the open dialog titled "Load List"; on cancel changes nothing. When the list
     // has entries, asks "Do you want to clear the list first?" (title "Search", Yes, No,
@@ -31,16 +31,15 @@ public:
     // Then runs ProcessKV on the chosen path; when it reports the file not found, shows
     // the "Load List Error" box "Could not find file '<path>'.", and when it reports the
     // file too large, the same box with "The file '<path>' is too large to be a play
-    // list." Calls CheckMenus last. Returns false when cancelled.
+    // list." Returns false when cancelled.
     bool run();
 
 private:
     PlayList &m_list;
     FileDialog &m_fle;
     MessageBoxes &m_messages;
-    ClearListCommand &m_clearList;
+    std::function<void()> m_clearList;
     ProcessKvFunction m_processKv;
-    std::function<void()> m_checkMenus;
 };
 
 } // namespace kiro

@@ -7,10 +7,9 @@
 
 namespace kiro {
 
-RemoveFileCommand::RemoveFileCommand(PlayList &list, Playback &playback, std::function<void()> checkMenus)
+RemoveFileCommand::RemoveFileCommand(PlayList &list, Playback &playback)
     : m_list(list)
     , m_playback(playback)
-    , m_checkMenus(std::move(checkMenus))
 {
 }
 
@@ -24,8 +23,6 @@ void RemoveFileCommand::run()
     else if (selected >= 0)
         m_list.removeAt(selected);
     m_playback.StopPlaying();
-    if (m_checkMenus)
-        m_checkMenus();
 }
 
 } // namespace kiro

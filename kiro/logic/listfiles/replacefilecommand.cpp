@@ -9,12 +9,10 @@
 
 namespace kiro {
 
-ReplaceFileCommand::ReplaceFileCommand(PlayList &list, FileDialog &fle, Playback &playback,
-                                       std::function<void()> checkMenus)
+ReplaceFileCommand::ReplaceFileCommand(PlayList &list, FileDialog &fle, Playback &playback)
     : m_list(list)
     , m_fle(fle)
     , m_playback(playback)
-    , m_checkMenus(std::move(checkMenus))
 {
 }
 
@@ -36,8 +34,6 @@ bool ReplaceFileCommand::run()
         m_list.sort();
     }
     m_playback.StopPlaying();
-    if (m_checkMenus)
-        m_checkMenus();
     return true;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace kiro {
 
 class ListUndo;
@@ -13,15 +11,16 @@ class PlayList;
 // Replace file (`mnuReplace`): gives the selected entry another file.
 class ReplaceFileCommand {
 public:
-    // The references must outlive this object; `checkMenus` is the window's CheckMenus.
-    ReplaceFileCommand(PlayList &list, FileDialog &fle, Playback &playback, std::function<void()> checkMenus);
+    // The references must outlive this object. The command only edits; the window,
+    // which watches the list and the playback, brings its menus into line afterwards.
+    ReplaceFileCommand(PlayList &list, FileDialog &fle, Playback &playback);
     // Edits go through `undo` (may be null: not kept), which must outlive the command.
     void setUndo(ListUndo *undo) { m_undo = undo; }
 
     // Does nothing on an empty list. Shows the open dialog titled "Replace File" with
     // the media filter; on cancel changes nothing. Otherwise the selected entry takes
     // the chosen path, its display name and no random mark; the list is sorted,
-    // playback stopped (which clears every mark) and CheckMenus called. Returns true
+    // playback stopped (which clears every mark). Returns true
     // when the entry was replaced.
     bool run();
 
@@ -30,7 +29,6 @@ private:
     ListUndo *m_undo = nullptr;
     FileDialog &m_fle;
     Playback &m_playback;
-    std::function<void()> m_checkMenus;
 };
 
 } // namespace kiro

@@ -118,8 +118,6 @@ void openStartupFile(const StartupFileContext &context, const QString &path)
                 break;
             }
         }
-        if (context.checkMenus)
-            context.checkMenus();
         context.playback.StartPlaying(true);
         break;
     }
@@ -134,8 +132,6 @@ void openStartupFile(const StartupFileContext &context, const QString &path)
             context.processKV(path);
         break;
     }
-    if (context.checkMenus)
-        context.checkMenus();
 }
 
 } // namespace kiro

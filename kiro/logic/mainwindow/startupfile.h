@@ -47,13 +47,12 @@ struct StartupFileContext {
     Playback &playback;
     MessageBoxes &messages;
     std::function<void(const QString &path)> processKV;   // ProcessKV on the path
-    std::function<void()> checkMenus;                     // the window's CheckMenus
 };
 
 // Opens the existing file `path` by its kind: media is appended to the list, which is
 // sorted, becomes the selected entry and plays (no random pick); a list or search file
 // goes to processKV; anything else shows the "Open File" box naming the file, and the
-// list stays as it was. CheckMenus runs afterwards in every case.
+// list stays as it was. The window brings its menus into line on the changes.
 void openStartupFile(const StartupFileContext &context, const QString &path);
 
 } // namespace kiro

@@ -349,6 +349,14 @@ std::vector<int> PlayList::sort()
     return order;
 }
 
+void PlayList::tagsChanged()
+{
+    if (m_entries.empty())
+        return;
+    Q_EMIT dataChanged(createIndex(0, 0), createIndex(count() - 1, 0),
+                       {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
 bool PlayList::resort()
 {
     if (m_entries.size() < 2)

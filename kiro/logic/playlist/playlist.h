@@ -95,8 +95,12 @@ public:
 
     // The tags by path that the Title mode and the tool tips read; null for none. The
     // hash must outlive the list or be replaced first. The list does not watch it: after
-    // it changes, a caller in the Title mode lays out or sorts again (see resort).
+    // it changes, a caller tells it through tagsChanged, and in the Title mode sorts
+    // again when every entry is known (see resort).
     void setTags(const QHash<QString, TagInfo> *tags) { m_tags = tags; }
+    // The tags lent by setTags changed: every row's name (in the Title mode) and tool
+    // tip may differ, which views learn as one dataChanged over all rows.
+    void tagsChanged();
     const QHash<QString, TagInfo> *tags() const { return m_tags; }
 
     // Inserts entries for `paths` before `index` (0..count()), in the given order, with

@@ -141,7 +141,7 @@ void SearchRun::runSearch()
 
     if (!m_context.list.isEmpty())
         m_context.list.select(0);
-    m_context.host.CheckMenus();
+    Q_EMIT listFilled();
 }
 
 } // namespace kiro

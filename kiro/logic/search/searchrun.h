@@ -47,7 +47,8 @@ public:
     // During the search the hourglass shows, the window is disabled and the window's
     // caption shows the progress; the window is enabled again as soon as the search
     // returns, the hourglass stays until the end. Afterwards `lstRaw` is empty, the
-    // first entry is selected when the list is not empty, and CheckMenus has run.
+    // first entry is selected when the list is not empty, and listFilled() has been
+    // emitted.
     //
     // A start folder that vanished after the check ends the search with nothing found;
     // the run then finishes as usual. Other exceptions (memory) pass to the caller,
@@ -81,6 +82,11 @@ public:
     };
 
 Q_SIGNALS:
+    // Emitted while a run ends, the results in the list and the first entry selected,
+    // the hourglass still showing: the window brings its menus and title bar into line
+    // (the title still shows the last progress text). An exception from a receiver
+    // passes to the caller of Reload as any other.
+    void listFilled();
     // Emitted after every run that reached the search, once the hourglass is gone and
     // isRunning() is false.
     void searchFinished();

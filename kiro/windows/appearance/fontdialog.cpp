@@ -1,5 +1,7 @@
 #include "windows/appearance/fontdialog.h"
 
+#include "interfaces/colourchooser.h"
+
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -13,9 +15,9 @@
 
 namespace kiro {
 
-FontDialog::FontDialog(ColourChooser colourChooser, QWidget *parent)
+FontDialog::FontDialog(ColourChooser &colours, QWidget *parent)
     : QDialog(parent)
-    , m_colourChooser(std::move(colourChooser))
+    , m_colours(colours)
 {
     setWindowTitle(QStringLiteral("Font"));
 
@@ -103,9 +105,7 @@ bool FontDialog::eventFilter(QObject *watched, QEvent *event)
 
 void FontDialog::chooseColour()
 {
-    if (!m_colourChooser)
-        return;
-    if (const auto chosen = m_colourChooser(this, m_colour))
+    if (const auto chosen = m_colours.chooseColour(this, m_colour))
         setColour(*chosen);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "windows/appearance/choosers.h"
-
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -12,14 +10,17 @@ class QPushButton;
 
 namespace kiro {
 
+class ColourChooser;
+
 // The main window's font dialog `FNT`: Qt's font chooser (face, style, size,
 // strikeout, underline) with a text colour beside it, and OK and Cancel. It keeps its
 // values between uses.
 class FontDialog : public QDialog {
     Q_OBJECT
 public:
-    // `colourChooser` is asked when the user presses the colour button.
-    explicit FontDialog(ColourChooser colourChooser = standardColourChooser(), QWidget *parent = nullptr);
+    // `colours` is asked when the user presses the colour button; it must outlive the
+    // dialog.
+    explicit FontDialog(ColourChooser &colours, QWidget *parent = nullptr);
 
     // The font chosen. Qt's chooser offers whole point sizes only: a fractional size
     // that was set and that the user left alone is kept as it was.
@@ -46,7 +47,7 @@ private:
     void chooseColour();
     void showColour();
 
-    ColourChooser m_colourChooser;
+    ColourChooser &m_colours;
     QFontDialog *m_fontChooser = nullptr;
     QPushButton *m_colourButton = nullptr;
     QDialogButtonBox *m_buttons = nullptr;

@@ -2,6 +2,8 @@
 
 #include "windows/appearance/colourvalue.h"
 #include "windows/appearance/listlook.h"
+#include "interfaces/colourchooser.h"
+#include "interfaces/filedialog.h"
 #include "interfaces/quellin.h"
 #include "interfaces/settingsstore.h"
 #include "windows/appearance/pictureloader.h"
@@ -67,8 +69,8 @@ frmBC::frmBC(const BackgroundOptionsContext &context, QWidget *owner)
     , m_list(context.list)
     , m_settings(context.settings)
     , m_quellin(context.quellin)
-    , m_chooseFile(context.chooseFile)
-    , m_chooseColour(context.chooseColour)
+    , m_FLE(context.FLE)
+    , m_colours(context.colours)
 {
     setWindowTitle(QStringLiteral("Background Options"));
     // Fixed border with a caption only: no minimise, maximise, system menu or close box.
@@ -179,9 +181,9 @@ void frmBC::lstColours_Click(int row)
         m_startColour = value;
         return;
     }
-    if (m_loading || !m_chooseColour)
+    if (m_loading)
         return;
-    const auto chosen = m_chooseColour(this, colourFromValue(m_startColour));
+    const auto chosen = m_colours.chooseColour(this, colourFromValue(m_startColour));
     if (!chosen || !chosen->isValid())
         return;
     m_list.setBackColour(*chosen);
@@ -202,9 +204,7 @@ void frmBC::chkTile_Click()
 
 void frmBC::cmdPicture_Click()
 {
-    if (!m_chooseFile)
-        return;
-    const QString path = m_chooseFile(this, kPictureTitle, kPictureFilter);
+    const QString path = m_FLE.askOpen(kPictureTitle, kPictureFilter).value_or(QString());
     if (!path.isEmpty())
         txtPicture->setText(path);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "windows/appearance/choosers.h"
-
 #include <QDialog>
 #include <QPointer>
 
@@ -13,6 +11,8 @@ class QPushButton;
 
 namespace kiro {
 
+class ColourChooser;
+class FileDialog;
 class ListLook;
 class Quellin;
 class SettingsStore;
@@ -22,8 +22,8 @@ struct BackgroundOptionsContext {
     ListLook &list;                 // the main window's list `LV`
     SettingsStore &settings;
     const Quellin &quellin;         // ColourFromName, FileExists, LoadPictureFile
-    FileChooser chooseFile;         // the main window's shared file dialog `FLE`
-    ColourChooser chooseColour;     // the colour chooser `Colour`
+    FileDialog &FLE;                // the main window's shared file dialog: the picture
+    ColourChooser &colours;         // the colour chooser `Colour`
 };
 
 // The Background Options window: the list's background colour (sixteen named colours
@@ -85,8 +85,8 @@ private:
     ListLook &m_list;
     SettingsStore &m_settings;
     const Quellin &m_quellin;
-    FileChooser m_chooseFile;
-    ColourChooser m_chooseColour;
+    FileDialog &m_FLE;
+    ColourChooser &m_colours;
 
     bool m_loading = false;
     bool m_unloaded = false;

@@ -3,13 +3,13 @@
 #include "logic/appearance/about.h"
 #include "logic/appearance/listappearance.h"
 #include "logic/listfiles/listdrop.h"
+#include "logic/mainwindow/menurefresh.h"
 #include "logic/mainwindow/startup.h"
 #include "logic/search/searchtypes.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/mediaplayer.h"
 #include "interfaces/quellin.h"
 #include "interfaces/settingsstore.h"
-#include "windows/appearance/choosers.h"
 #include "windows/appearance/fontcommand.h"
 #include "windows/appearance/fontdialog.h"
 #include "windows/appearance/frmbc.h"
@@ -17,9 +17,10 @@
 #include "windows/appearance/help.h"
 #include "windows/appearance/listlook.h"
 #include "logic/mainwindow/startupfile.h"
-#include "windows/appearance/widestentry.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/listtags.h"
+#include "windows/mainwindow/listselection.h"
+#include "windows/mainwindow/listview.h"
 #include "windows/mainwindow/mainactions.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/compactmark.h"
@@ -65,6 +66,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
       m_DirDlg(context.DirDlg),
       m_settingsKeys(context.settingsKeys),
       m_drives(context.drives),
+      m_colours(context.colours),
       WMP(context.playerArea)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -76,8 +78,8 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
     buildList();
     m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
                                                         [this] {
-                                                            m_listChanged = true;
-                                                            CheckMenus();
+                                                            MenuRefresh::Action refresh(*m_refresh);
+                                                            m_list.tagsChanged();
                                                         }});
     placeWindow();
     connectCommands();
@@ -99,7 +101,7 @@ void frmMain::buildServices(const MainWindowContext &context)
     m_sml = std::make_unique<frmSml>(m_player, m_quellin);
     m_services = std::make_unique<MainServices>(
         context, MainServices::Window{
-                     m_list, *this, *this, [this] { CheckMenus(); },
+                     m_list, *this, *this, [this] { clearList(); },
                      [this](const QString &path) { return runSearchFile(path); }});
 }
 
@@ -161,6 +163,7 @@ void frmMain::connectCommands()
             close();
         }
     }, Qt::QueuedConnection);
+    connect(&s.searchRun, &SearchRun::listFilled, this, &frmMain::CheckMenus);
 
     connect(a.mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
     connect(a.mnuRefresh, &QAction::triggered, this, [&s] { s.searchRun.Reload(true); });
@@ -171,18 +174,22 @@ void frmMain::connectCommands()
     connect(a.mnuShow4, &QAction::triggered, this, [this] { setShowMode(ShowTitle); });
     connect(a.mnuSmallView, &QAction::triggered, this, &frmMain::mnuSmallView_Click);
 
-    connect(a.mnuAddfile, &QAction::triggered, this, [&s] { s.addFile.run(); });
+    // Each edit of the list brings the menus into line once, when it is done.
+    const auto edit = [this](QAction *action, auto run) {
+        connect(action, &QAction::triggered, this, [this, run] {
+            MenuRefresh::Action refresh(*m_refresh);
+            run();
+        });
+    };
+    edit(a.mnuAddfile, [&s] { s.addFile.run(); });
     connect(a.mnuAddMany, &QAction::triggered, this, &frmMain::mnuAddMany_Click);
-    connect(a.mnuRemove, &QAction::triggered, this, [&s] { s.remove.run(); });
-    connect(a.mnuReplace, &QAction::triggered, this, [&s] { s.replace.run(); });
+    edit(a.mnuRemove, [&s] { s.remove.run(); });
+    edit(a.mnuReplace, [&s] { s.replace.run(); });
     connect(a.mnuSave, &QAction::triggered, this, [&s] { s.saveList.run(); });
-    connect(a.mnuLoad, &QAction::triggered, this, [&s] { s.loadList.run(); });
-    connect(a.mnuClear, &QAction::triggered, this, [&s] { s.clearList.run(); });
+    edit(a.mnuLoad, [&s] { s.loadList.run(); });
+    connect(a.mnuClear, &QAction::triggered, this, &frmMain::clearList);
     connect(a.mnuJump, &QAction::triggered, this, &frmMain::openJumpWindow);
-    connect(a.mnuUndo, &QAction::triggered, this, [this, &s] {
-        s.undo.undo();
-        CheckMenus();
-    });
+    edit(a.mnuUndo, [&s] { s.undo.undo(); });
     a.mnuUndo->setEnabled(false);
     connect(&s.undo, &ListUndo::availabilityChanged, a.mnuUndo, &QAction::setEnabled);
 
@@ -204,13 +211,14 @@ void frmMain::openSearchDialog()
 
 void frmMain::clearList()
 {
+    MenuRefresh::Action refresh(*m_refresh);
     m_services->clearList.run();
 }
 
 void frmMain::mnuAddMany_Click()
 {
-    frmAddMany dialog({m_list, [this] { CheckMenus(); }, m_messages, m_DirDlg, m_drives, {}, &m_services->undo},
-                      this);
+    MenuRefresh::Action refresh(*m_refresh);
+    frmAddMany dialog({m_list, m_messages, m_DirDlg, m_drives, {}, &m_services->undo}, this);
     m_help->attach(&dialog, HelpTopic::AddManyDialog);
     dialog.exec();
 }
@@ -220,9 +228,9 @@ void frmMain::dropOnList(const QList<QUrl> &urls)
     const DroppedPaths dropped
         = splitDrop(urls, [this](const QString &path) { return m_quellin.FolderExists(path); });
     if (!dropped.files.isEmpty()) {
+        MenuRefresh::Action refresh(*m_refresh);
         m_list.appendPaths(dropped.files);
         m_list.sort();
-        CheckMenus();
     }
     for (const QString &folder : dropped.folders) {
         m_services->search.SDir = folder;
@@ -234,10 +242,7 @@ void frmMain::dropOnList(const QList<QUrl> &urls)
 void frmMain::mnuBackground_Click()
 {
     const bool fresh = !m_frmBC;
-    const FileChooser chooseFile = [this](QWidget *, const QString &title, const QString &filter) {
-        return m_FLE.askOpen(title, filter).value_or(QString());
-    };
-    frmBC::Open(m_frmBC, {*m_look, m_settings, m_quellin, chooseFile, standardColourChooser()}, this);
+    frmBC::Open(m_frmBC, {*m_look, m_settings, m_quellin, m_FLE, m_colours}, this);
     if (fresh && m_frmBC)
         m_help->attach(m_frmBC, HelpTopic::BackgroundOptions);
 }
@@ -268,29 +273,12 @@ void frmMain::buildList()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    LV = new QListView(central);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->setViewMode(QListView::ListMode);
-    // Names run down in columns, the next column to the right, as a list of file names
-    // in a file manager; the list scrolls sideways.
-    LV->setFlow(QListView::TopToBottom);
-    LV->setWrapping(true);
-    LV->setMovement(QListView::Static);
-    LV->setResizeMode(QListView::Adjust);
-    // Every entry has the same size (see layOutList), so a million entries lay out by
-    // arithmetic instead of asking each one for its size.
-    LV->setUniformItemSizes(true);
-    LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV->setModel(&m_list);
+    LV = buildListView(m_list, central);
     m_look = new ListLook(LV);
-    // The filters follow font changes and take double clicks, on an entry or on the
-    // space around the entries.
+    // The filters follow font changes, take double clicks, on an entry or on the space
+    // around the entries, and take the files and folders dropped on the list.
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
-    // Files and folders dropped on the list are taken by the filter; the model takes none.
-    LV->setAcceptDrops(true);
-    LV->viewport()->setAcceptDrops(true);
     layout->addWidget(LV, 1);
 
     if (WMP) {
@@ -304,26 +292,9 @@ void frmMain::buildList()
 
 void frmMain::connectList()
 {
-    const auto markChanged = [this] { m_listChanged = true; };
-    connect(&m_list, &QAbstractItemModel::rowsInserted, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, markChanged);
-    connect(&m_list, &QAbstractItemModel::layoutChanged, this, markChanged);
-    // Random marks change often during playback and never move a name.
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    m_listChanged = true;
-            });
-    connect(&m_list, &PlayList::selectionChanged, this, &frmMain::syncViewSelection);
-
-    connect(LV->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { onCurrentChanged(current); });
-    // A control-click can empty the view's selection; the list always keeps one entry.
-    connect(LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncingSelection && !LV->selectionModel()->hasSelection() && !m_list.isEmpty())
-            syncViewSelection();
-    });
+    m_refresh = new MenuRefresh(m_list, m_services->playback, [this] { CheckMenus(); }, this);
+    m_selection = new ListSelection(m_list, *LV, this);
+    connect(m_selection, &ListSelection::chosenInView, this, &frmMain::ItemClick);
 }
 
 void frmMain::placeWindow()
@@ -344,7 +315,7 @@ FontDialog &frmMain::fontDialog()
     // delay the window at every start. Only this dialog changes the list's font and text
     // colour, so priming it now gives what priming it at start would have given.
     if (!FNT) {
-        FNT = std::make_unique<FontDialog>(standardColourChooser(), this);
+        FNT = std::make_unique<FontDialog>(m_colours, this);
         primeFontDialog(*FNT, *m_look);
     }
     return *FNT;
@@ -376,9 +347,9 @@ void frmMain::processStartupFile()
 {
     if (!m_startupFileExists)
         return;
+    MenuRefresh::Action refresh(*m_refresh);
     // Start-up has no use for the not-found indication: the file existed a moment ago.
-    openStartupFile({m_list, m_services->playback, m_messages,
-                     [this](const QString &path) { runSearchFile(path); }, [this] { CheckMenus(); }},
+    openStartupFile({m_list, m_services->playback, m_messages, [this](const QString &path) { runSearchFile(path); }},
                     m_startupFile);
 }
 
@@ -422,30 +393,13 @@ void frmMain::showStopped()
 void frmMain::CheckMenus()
 {
     const FileExistsFn exists = [this](const QString &path) { return m_quellin.FileExists(path); };
+    m_refresh->settled();
     applyState(checkMenusState(m_list, m_player.fileName(), m_services->search.Exts, exists));
 
-    // A fresh layout costs time linear in the list: worth it only after a change.
-    if (m_listChanged) {
-        m_listChanged = false;
-        layOutList();
-        syncViewSelection();
+    if (m_refresh->takeListChanged()) {
+        layOutListView(*LV, m_list);
+        m_selection->show();
     }
-}
-
-void frmMain::layOutList()
-{
-    // All columns share one width, wide enough for the widest name, so the view can
-    // place a million entries by arithmetic.
-    const int count = m_list.count();
-    if (count == 0) {
-        LV->setGridSize(QSize());
-    } else {
-        const int widest = widestEntry(m_list, LV->fontMetrics());
-        const QSize cell = LV->sizeHintForIndex(m_list.index(widest));
-        const int slack = 2 * LV->fontMetrics().averageCharWidth();
-        LV->setGridSize(QSize(cell.width() + slack, cell.height()));
-    }
-    LV->doItemsLayout();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -494,7 +448,7 @@ void frmMain::listEvent(QObject *watched, QEvent *event)
 {
     // A new list font changes every column's width.
     if (watched == LV && event->type() == QEvent::FontChange && !m_list.isEmpty())
-        layOutList();
+        layOutListView(*LV, m_list);
     // A double click anywhere in the list plays the selected entry; on an entry, the
     // press before it has already made that entry the selected one.
     if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)
@@ -554,33 +508,6 @@ void frmMain::applyIcon(CommandState::Icon icon, const QString &path)
     case CommandState::Icon::Keep:
         break;
     }
-}
-
-void frmMain::syncViewSelection()
-{
-    if (m_syncingSelection)
-        return;
-    const int selected = m_list.SelectedEntry();
-    const QModelIndex index = selected >= 0 && selected < m_list.count() ? m_list.index(selected)
-                                                                         : QModelIndex();
-    if (LV->selectionModel()->currentIndex() == index && LV->selectionModel()->isSelected(index))
-        return;
-    m_syncingSelection = true;
-    if (index.isValid())
-        LV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    else
-        LV->selectionModel()->clear();
-    m_syncingSelection = false;
-}
-
-void frmMain::onCurrentChanged(const QModelIndex &current)
-{
-    if (m_syncingSelection || !current.isValid())
-        return;
-    m_syncingSelection = true;
-    m_list.select(current.row());
-    m_syncingSelection = false;
-    ItemClick();
 }
 
 void frmMain::ItemClick()

@@ -25,6 +25,7 @@ namespace kiro {
 class frmJump;
 
 class BusyPointer;
+class ColourChooser;
 class DocumentLauncher;
 class DriveList;
 class DurationProbe;
@@ -34,7 +35,9 @@ class FontDialog;
 class Help;
 class ListTags;
 class ListLook;
+class ListSelection;
 class MainActions;
+class MenuRefresh;
 class MediaPlayer;
 class MessageBoxes;
 class Quellin;
@@ -63,6 +66,7 @@ struct MainWindowContext {
     SaveProgress &saveProgress;   // the progress of a long duration list
     const SettingsKeys &settingsKeys; // the search history keys in the settings store
     const DriveList &drives;      // `drv` of the add-many dialog
+    ColourChooser &colours;       // `Colour` of the font dialog and the background options
     QString programFolder;        // the folder the program runs from
     QStringList arguments;        // the command line without the program name
     // Offers the player to the desktop's media keys and controls on the session bus.
@@ -110,8 +114,8 @@ public:
 
     // The last step of start-up: when the command line named an existing file, opens it
     // by its kind (openStartupFile: media plays, a search file searches, a text file is
-    // read as a plain list, anything else is refused with a box) and runs CheckMenus
-    // again; otherwise does nothing. Call once, after show().
+    // read as a plain list, anything else is refused with a box) and brings the menus
+    // into line; otherwise does nothing. Call once, after show().
     void processStartupFile();
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
@@ -153,8 +157,8 @@ protected:
 private:
     void buildServices(const MainWindowContext &context);
     void buildList();
-    // Layouts follow changes of the list's names; its selection and the view's follow
-    // each other.
+    // The menus and the layout follow changes of the list; the view shows the list's
+    // selection.
     void connectList();
     void placeWindow();
     void connectCommands();
@@ -174,9 +178,6 @@ private:
     SearchFileContext searchFileContext();
     void applyState(const CommandState &state);
     void applyIcon(CommandState::Icon icon, const QString &path);
-    void layOutList();
-    void syncViewSelection();
-    void onCurrentChanged(const QModelIndex &current);
     void ItemClick();
     void mnuSmallView_Click();
     void SmlClose_Click();
@@ -198,6 +199,7 @@ private:
     FolderChooser &m_DirDlg;
     const SettingsKeys &m_settingsKeys;
     const DriveList &m_drives;
+    ColourChooser &m_colours;
 
     PlayList m_list;
     // Before the jump window, which reads its tags.
@@ -216,11 +218,11 @@ private:
     QString m_startupFile;
     bool m_startupFileExists = false;
 
-    bool m_listChanged = true;
-    bool m_syncingSelection = false;
 
     MainActions *m_actions = nullptr;
     CompactMark *m_compactMark = nullptr; // a child of the compact window
+    MenuRefresh *m_refresh = nullptr;
+    ListSelection *m_selection = nullptr;
     QListView *LV = nullptr;
     QWidget *WMP = nullptr;
 };

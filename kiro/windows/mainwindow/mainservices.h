@@ -37,7 +37,7 @@ struct MainServices {
         PlayList &list;
         PlaybackView &view;
         SearchHost &host;
-        std::function<void()> checkMenus;            // the window's CheckMenus
+        std::function<void()> clearList;             // the window's Clear list command
         LoadListCommand::ProcessKvFunction processKv; // Load list's search-file processing
     };
 

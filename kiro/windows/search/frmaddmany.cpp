@@ -51,7 +51,6 @@ bool canRead(const QString &folder)
 frmAddMany::frmAddMany(const Context &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(context.list)
-    , m_checkMenus(context.checkMenus)
     , m_undo(context.undo)
     , m_messages(context.messages)
     , m_dirDlg(context.dirDlg)
@@ -83,15 +82,23 @@ void frmAddMany::buildWindow()
 {
     setWindowTitle(QStringLiteral("Add Many Files"));
     setFixedSize(px(8295), px(4815));
+    buildFilesColumn();
+    buildFoldersColumn();
+    buildButtons();
+    connectControls();
+}
 
-    auto label = [this](const char *name, const QString &caption, int left, int top) {
-        auto *l = new QLabel(caption, this);
-        l->setObjectName(QLatin1String(name));
-        l->move(px(left), px(top));
-        l->adjustSize();
-        return l;
-    };
+QLabel *frmAddMany::label(const char *name, const QString &caption, int left, int top)
+{
+    auto *l = new QLabel(caption, this);
+    l->setObjectName(QLatin1String(name));
+    l->move(px(left), px(top));
+    l->adjustSize();
+    return l;
+}
 
+void frmAddMany::buildFilesColumn()
+{
     lblFNs = label("lblFNs", QStringLiteral("File &names:"), 120, 120);
     fle = new QListWidget(this);
     fle->setObjectName(QStringLiteral("fle"));
@@ -107,7 +114,10 @@ void frmAddMany::buildWindow()
     for (const FileType &type : fileTypes())
         cmbType->addItem(type.text);
     lblType->setBuddy(cmbType);
+}
 
+void frmAddMany::buildFoldersColumn()
+{
     lblFolders = label("lblFolders", QStringLiteral("&Folders:"), 3600, 120);
     lblPath = label("lblPath", QString(), 3600, 480);
     fol = new QListWidget(this);
@@ -122,7 +132,10 @@ void frmAddMany::buildWindow()
     drv->setObjectName(QStringLiteral("drv"));
     drv->setGeometry(twipRect(3600, 4320, 3375, 315));
     lblDrives->setBuddy(drv);
+}
 
+void frmAddMany::buildButtons()
+{
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twipRect(7080, 120, 1095, 375));
@@ -136,7 +149,10 @@ void frmAddMany::buildWindow()
     cmdPath->setObjectName(QStringLiteral("cmdPath"));
     cmdPath->setGeometry(twipRect(7080, 1080, 1095, 375));
     cmdPath->setAutoDefault(false);
+}
 
+void frmAddMany::connectControls()
+{
     connect(cmdOK, &QPushButton::clicked, this, &frmAddMany::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddMany::cmdCancel_Click);
     connect(cmdPath, &QPushButton::clicked, this, &frmAddMany::cmdPath_Click);
@@ -312,8 +328,6 @@ void frmAddMany::cmdOK_Click()
         m_list.appendPaths(paths);
         m_list.sort();
     }
-    if (m_checkMenus)
-        m_checkMenus();
     accept();
 }
 

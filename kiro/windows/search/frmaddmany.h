@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -33,7 +32,6 @@ public:
     // The outside world of the dialog. The references must outlive the dialog.
     struct Context {
         PlayList &list;
-        std::function<void()> checkMenus;         // the main window's CheckMenus
         MessageBoxes &messages;
         FolderChooser &dirDlg;                    // `DirDlg`
         const DriveList &drives;                  // `drv`
@@ -58,8 +56,8 @@ public:
 
     // The handlers, public so the main window's tests can drive the dialog as a user does.
     // OK: with no files listed does nothing; otherwise appends the selected files in list
-    // order, sorts the play list (also when nothing was selected), calls CheckMenus and
-    // closes with Accepted.
+    // order, sorts the play list (also when nothing was selected) and closes with
+    // Accepted; the main window sees the change in the list.
     void cmdOK_Click();
     // Closes with Rejected; nothing changes.
     void cmdCancel_Click();
@@ -78,7 +76,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window in twips, in the order the controls were placed: the file names and
+    // their type on the left, the folders and drives in the middle, the buttons on the
+    // right; then the controls' signals to their handlers.
     void buildWindow();
+    void buildFilesColumn();
+    void buildFoldersColumn();
+    void buildButtons();
+    void connectControls();
+    // A label named `name` at (`left`, `top`) twips, as wide as its caption.
+    QLabel *label(const char *name, const QString &caption, int left, int top);
     void fillDrives();
     void fillFolders();
     void fillFiles();
@@ -87,7 +94,6 @@ private:
     void fol_Activated(QListWidgetItem *item);
 
     PlayList &m_list;
-    std::function<void()> m_checkMenus;
     ListUndo *m_undo;
     MessageBoxes &m_messages;
     FolderChooser &m_dirDlg;

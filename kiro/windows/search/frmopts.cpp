@@ -52,13 +52,31 @@ frmOpts::frmOpts(const SearchDialogContext &context, QWidget *parent)
     setModal(true);
     setFixedSize(px(6060), px(7125));
 
+    buildTypesFrame();
+    buildPathFrame();
+    buildButtons();
+    buildTypes();
+    placeOnScreen(parent ? parent->screen() : QGuiApplication::primaryScreen());
+    // A group box's mnemonic goes to the child that last had focus, "..." once it has been
+    // pressed; "Search Pa&th" names the path box.
+    fraDrvLttr->installEventFilter(this);
+    setPathText(m_history.searchPath());
+    loadHistory();
+    connectControls();
+}
+
+void frmOpts::buildTypesFrame()
+{
     fraTypes = new QGroupBox(QStringLiteral("File Types"), this);
     fraTypes->setObjectName(QStringLiteral("fraTypes"));
     fraTypes->setGeometry(twips(0, 0, 6015, 5775));
     lvTypes = new QTreeWidget(fraTypes);
     lvTypes->setObjectName(QStringLiteral("lvTypes"));
     lvTypes->setGeometry(twips(120, 240, 5775, 5415));
+}
 
+void frmOpts::buildPathFrame()
+{
     fraDrvLttr = new QGroupBox(QStringLiteral("Search Pa&th"), this);
     fraDrvLttr->setObjectName(QStringLiteral("fraDrvLttr"));
     fraDrvLttr->setGeometry(twips(0, 5880, 6015, 735));
@@ -74,7 +92,10 @@ frmOpts::frmOpts(const SearchDialogContext &context, QWidget *parent)
     dirchoose->setObjectName(QStringLiteral("dirchoose"));
     dirchoose->setGeometry(twips(5520, 6120 - 5880, 375, 375));
     dirchoose->setAutoDefault(false);
+}
 
+void frmOpts::buildButtons()
+{
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twips(0, 6720, 1935, 375));
@@ -87,21 +108,20 @@ frmOpts::frmOpts(const SearchDialogContext &context, QWidget *parent)
     cmdCH->setObjectName(QStringLiteral("cmdCH"));
     cmdCH->setGeometry(twips(4080, 6720, 1935, 375));
     cmdCH->setAutoDefault(false);
+}
 
-    buildTypes();
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+void frmOpts::placeOnScreen(const QScreen *screen)
+{
     fitTypeList(screen);
     if (screen) {
         QRect area(QPoint(0, 0), size());
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
-    // A group box's mnemonic goes to the child that last had focus, "..." once it has been
-    // pressed; "Search Pa&th" names the path box.
-    fraDrvLttr->installEventFilter(this);
-    setPathText(m_history.searchPath());
-    loadHistory();
+}
 
+void frmOpts::connectControls()
+{
     connect(lvTypes, &QTreeWidget::itemChanged, this, &frmOpts::lvTypes_ItemCheck);
     connect(txtDL, &QComboBox::editTextChanged, this, &frmOpts::applyOkRule);
     connect(dirchoose, &QPushButton::clicked, this, &frmOpts::dirchoose_Click);

@@ -67,8 +67,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window's parts at their places in twips: the type list's frame, the search path
+    // frame (the history box and "..."), and the buttons along the bottom.
+    void buildTypesFrame();
+    void buildPathFrame();
+    void buildButtons();
     void buildTypes();
+    // Fits the type list to `screen` (may be null) and centres the window on it.
+    void placeOnScreen(const QScreen *screen);
     void fitTypeList(const QScreen *screen);
+    // The controls' signals to their handlers, once the values are in.
+    void connectControls();
     void loadHistory();
     void setPathText(const QString &path);
     void lvTypes_ItemCheck(QTreeWidgetItem *item, int column);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace kiro::test {
 
 // Records every box and answers from `answers` in order, then with Cancel.
@@ -20,11 +22,15 @@ public:
     Answer show(const QString &title, const QString &text, Buttons buttons, Icon icon) override
     {
         boxes.append({title, text, buttons, icon});
+        if (onShow)
+            onShow();
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
 
     QList<Answer> answers;
     QList<Box> boxes;
+    // Runs as each box shows, after it was recorded: what the user sees behind it.
+    std::function<void()> onShow;
 };
 
 } // namespace kiro::test

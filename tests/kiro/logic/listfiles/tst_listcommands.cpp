@@ -11,6 +11,7 @@
 #include "logic/listfiles/removefilecommand.h"
 #include "logic/listfiles/replacefilecommand.h"
 #include "logic/listfiles/savelistcommand.h"
+#include "logic/mainwindow/menurefresh.h"
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
 #include "logic/searchfile/plainlistreader.h"
@@ -74,6 +75,17 @@ struct Rig {
         QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
     }
 
+    // Runs `command` as the main window does, its menus in line before: CheckMenus once
+    // at its end when the list or the playback reported a change meanwhile. A command
+    // that changed something without saying so leaves the window's menus behind.
+    template <typename Command>
+    auto act(Command &command) -> decltype(command.run())
+    {
+        refresh.settled();
+        MenuRefresh::Action action(refresh);
+        return command.run();
+    }
+
     // The outcome of ProcessKV for a plain list, with the real reader.
     ProcessKVResult processKv(const QString &path)
     {
@@ -107,24 +119,28 @@ struct Rig {
     PointerAwareBoxes messages{boxes, busy};
     FakeDurationProbe probe;
     RecordingSaveProgress progress;
+    MenuRefresh refresh{list, playback, [this] { checkMenus(); }};
     int checks = 0;
     // What the list and the player looked like at each CheckMenus.
     QList<int> countAtCheck;
     QList<bool> stoppedAtCheck;
     QStringList processed;
-    std::function<void()> checkMenus = [this] {
+    void checkMenus()
+    {
+        refresh.settled();
         ++checks;
         countAtCheck.append(list.count());
         stoppedAtCheck.append(stopped());
-    };
+    }
 
     SaveListCommand save{list, fle, playback, busy, messages, probe, progress};
-    AddFileCommand add{list, fle, checkMenus};
-    ReplaceFileCommand replace{list, fle, playback, checkMenus};
-    RemoveFileCommand remove{list, playback, checkMenus};
-    ClearListCommand clear{list, playback, checkMenus};
-    LoadListCommand load{list, fle, messages, clear, [this](const QString &path) { return processKv(path); },
-                         checkMenus};
+    AddFileCommand add{list, fle};
+    ReplaceFileCommand replace{list, fle, playback};
+    RemoveFileCommand remove{list, playback};
+    ClearListCommand clear{list, playback};
+    // Load list's Clear list runs as the user's would, the menus brought into line.
+    LoadListCommand load{list, fle, messages, [this] { act(clear); },
+                         [this](const QString &path) { return processKv(path); }};
 };
 
 class TestListCommands : public QObject {
@@ -448,7 +464,7 @@ void TestListCommands::addFileKeepsPlayback()
     rig.playSecondWithMarks();
     rig.fle.answers = {FakeFileDialog::choose(QStringLiteral("/a/x.mp3")), FakeFileDialog::cancel(),
                        FakeFileDialog::choose(QStringLiteral("/a/x.mp3"))};
-    QVERIFY(rig.add.run());
+    QVERIFY(rig.act(rig.add));
     QCOMPARE(rig.fle.shown.at(0).title, QStringLiteral("Add File"));
     QCOMPARE(rig.fle.shown.at(0).filter, ListFileFormat::mediaFilter());
     QCOMPARE(rig.fle.shown.at(0).mode, FileDialog::Mode::Open);
@@ -460,12 +476,12 @@ void TestListCommands::addFileKeepsPlayback()
     QVERIFY(!rig.noMarks() && !rig.list.RandomDone(0));
     QCOMPARE(rig.checks, 1);
 
-    QVERIFY(!rig.add.run());
+    QVERIFY(!rig.act(rig.add));
     QCOMPARE(rig.list.count(), 3);
     QCOMPARE(rig.checks, 1);
 
     // The same file twice gives two entries.
-    QVERIFY(rig.add.run());
+    QVERIFY(rig.act(rig.add));
     QCOMPARE(rig.list.count(), 4);
     QCOMPARE(rig.list.paths().count(QStringLiteral("/a/x.mp3")), 2);
 }
@@ -475,7 +491,7 @@ void TestListCommands::removeStopsAndClearsMarks()
     Rig rig({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")});
     rig.playSecondWithMarks();
     rig.list.select(0);    // another entry than the one playing
-    rig.remove.run();
+    rig.act(rig.remove);
     QCOMPARE(rig.list.paths(), QStringList({QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")}));
     QVERIFY(rig.stopped());
     QVERIFY(rig.noMarks());
@@ -487,15 +503,15 @@ void TestListCommands::removeTheLastEntry()
 {
     Rig rig({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
     rig.list.select(1);
-    rig.remove.run();
+    rig.act(rig.remove);
     QCOMPARE(rig.list.paths(), QStringList{QStringLiteral("/m/a.mp3")});
     QCOMPARE(rig.list.SelectedEntry(), 0);
-    rig.remove.run();
+    rig.act(rig.remove);
     QVERIFY(rig.list.isEmpty());
     QCOMPARE(rig.list.SelectedEntry(), -1);
     QCOMPARE(rig.countAtCheck, QList<int>({1, 0}));
     // Nothing selected: nothing removed, playback still stopped.
-    rig.remove.run();
+    rig.act(rig.remove);
     QCOMPARE(rig.view.stopped, 3);
 }
 
@@ -504,11 +520,11 @@ void TestListCommands::replaceClearsTheMarkAndStops()
     Rig rig({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")});
     rig.playSecondWithMarks();
     rig.fle.answers = {FakeFileDialog::cancel(), FakeFileDialog::choose(QStringLiteral("/a/0.mp3"))};
-    QVERIFY(!rig.replace.run());
+    QVERIFY(!rig.act(rig.replace));
     QCOMPARE(rig.view.stopped, 0);
     QCOMPARE(rig.checks, 0);
 
-    QVERIFY(rig.replace.run());
+    QVERIFY(rig.act(rig.replace));
     QCOMPARE(rig.fle.shown.at(1).title, QStringLiteral("Replace File"));
     QCOMPARE(rig.fle.shown.at(1).filter, ListFileFormat::mediaFilter());
     // Sorted: the replaced entry moves to the front and stays selected.
@@ -525,7 +541,7 @@ void TestListCommands::clearThenCheckMenus()
 {
     Rig rig({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
     rig.playSecondWithMarks();
-    rig.clear.run();
+    rig.act(rig.clear);
     QVERIFY(rig.list.isEmpty());
     QVERIFY(rig.stopped());
     QCOMPARE(rig.view.stopped, 1);
@@ -559,7 +575,7 @@ void TestListCommands::loadAsksWhenTheListHasEntries()
     rig.fle.answers = {FakeFileDialog::choose(file)};
     rig.boxes.answers = {Answer(answer)};
 
-    rig.load.run();
+    rig.act(rig.load);
     QCOMPARE(rig.fle.shown.at(0).title, QStringLiteral("Load List"));
     QCOMPARE(rig.fle.shown.at(0).filter, ListFileFormat::loadFilter());
     QCOMPARE(rig.boxes.boxes.size(), 1);
@@ -579,7 +595,7 @@ void TestListCommands::loadIntoEmptyListAsksNothingAndKeepsExtinf()
     QVERIFY(writeFile(file, "#EXTM3U\r\n#EXTINF:123,Artist - Title\r\n/n/song.mp3\r\n"));
     Rig rig;
     rig.fle.answers = {FakeFileDialog::choose(file)};
-    QVERIFY(rig.load.run());
+    QVERIFY(rig.act(rig.load));
     QVERIFY(rig.boxes.boxes.isEmpty());
     QCOMPARE(rig.list.paths(), QStringList({QStringLiteral("#EXTM3U"), QStringLiteral("#EXTINF:123,Artist - Title"),
                                             QStringLiteral("/n/song.mp3")}));
@@ -591,17 +607,18 @@ void TestListCommands::loadMissingFileShowsError()
     Rig rig;
     const QString file = path(QStringLiteral("vanished.m3u"));
     rig.fle.answers = {FakeFileDialog::choose(file), FakeFileDialog::cancel()};
-    QVERIFY(rig.load.run());
+    QVERIFY(rig.act(rig.load));
     QCOMPARE(rig.boxes.boxes.size(), 1);
     QCOMPARE(rig.boxes.boxes.at(0).title, QStringLiteral("Load List Error"));
     QCOMPARE(rig.boxes.boxes.at(0).text, QStringLiteral("Could not find file '") + file + QStringLiteral("'."));
     QCOMPARE(rig.boxes.boxes.at(0).buttons, MessageBoxes::Buttons::Ok);
     QCOMPARE(rig.boxes.boxes.at(0).icon, MessageBoxes::Icon::Critical);
-    QCOMPARE(rig.checks, 1);
+    // Nothing changed: the menus are in line already.
+    QCOMPARE(rig.checks, 0);
 
-    QVERIFY(!rig.load.run());
+    QVERIFY(!rig.act(rig.load));
     QCOMPARE(rig.processed.size(), 1);
-    QCOMPARE(rig.checks, 1);
+    QCOMPARE(rig.checks, 0);
 }
 
 QTEST_MAIN(TestListCommands)

@@ -2,6 +2,7 @@
 #include "fakes/mediafiles.h"
 #include "fakes/recordingmessageboxes.h"
 #include "fakes/recordingplaybackview.h"
+#include "logic/mainwindow/menurefresh.h"
 #include "logic/mainwindow/startupfile.h"
 #include "logic/playback/playback.h"
 #include "logic/playlist/playlist.h"
@@ -36,11 +37,21 @@ struct Rig {
     RecordingMessageBoxes messages;
     QStringList processed;
     int checks = 0;
+    MenuRefresh refresh{list, playback, [this] {
+        refresh.settled();
+        ++checks;
+    }};
 
+    // As the main window opens it: the menus in line before, brought into line after.
     void open(const QString &path)
     {
-        openStartupFile({list, playback, messages, [this](const QString &file) { processed.append(file); },
-                         [this] { ++checks; }},
+        refresh.settled();
+        MenuRefresh::Action action(refresh);
+        // The list reader adds an entry, as a plain list's reading does.
+        openStartupFile({list, playback, messages, [this](const QString &file) {
+                             processed.append(file);
+                             list.appendPaths({file});
+                         }},
                         path);
     }
 };
@@ -158,7 +169,8 @@ void TestStartupFile::mediaIsAddedAndPlayed()
     QVERIFY(rig.playback.playState() != PlayState::Stopped);
     QVERIFY(rig.processed.isEmpty());
     QVERIFY(rig.messages.boxes.isEmpty());
-    QVERIFY(rig.checks >= 1);
+    // Added, sorted, selected and started: the menus follow once.
+    QCOMPARE(rig.checks, 1);
 }
 
 void TestStartupFile::binaryFileIsRefusedWithABox()
@@ -181,7 +193,8 @@ void TestStartupFile::binaryFileIsRefusedWithABox()
     QVERIFY(box.text.contains(path));
     QCOMPARE(box.buttons, MessageBoxes::Buttons::Ok);
     QCOMPARE(box.icon, MessageBoxes::Icon::Exclamation);
-    QCOMPARE(rig.checks, 1);
+    // Nothing changed: the menus are in line already.
+    QCOMPARE(rig.checks, 0);
 }
 
 void TestStartupFile::listGoesToTheListReader()

@@ -52,7 +52,8 @@ public:
         ++clears;
         m_list.clear();
     }
-    void CheckMenus() override
+    // What the main window does when the run reports the list filled.
+    void CheckMenus()
     {
         ++checkMenus;
         if (failCheckMenus)
@@ -191,9 +192,11 @@ void TestReload::cleanup()
 
 SearchRun &TestReload::run()
 {
-    if (!m_run)
+    if (!m_run) {
         m_run = new SearchRun({*m_host, *m_list, m_search, m_lstRaw, *m_fs, m_quellin, m_messages,
                                m_pointer});
+        QObject::connect(m_run, &SearchRun::listFilled, m_run, [host = m_host] { host->CheckMenus(); });
+    }
     return *m_run;
 }
 

@@ -35,7 +35,6 @@ public:
     void setSearchWindowEnabled(bool on) override { enabled = on; }
     void openSearchDialog() override { ++dialogs; }
     void clearList() override { ++clears; }
-    void CheckMenus() override {}
 
     bool enabled = true;
     int dialogs = 0;

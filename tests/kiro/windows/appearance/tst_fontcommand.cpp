@@ -3,6 +3,7 @@
 #include "windows/appearance/fontdialog.h"
 #include "logic/appearance/listappearance.h"
 #include "windows/appearance/listlook.h"
+#include "fakes/fakecolourchooser.h"
 #include "fakes/fakesettingsstore.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 using namespace kiro;
+using kiro::test::FakeColourChooser;
 using kiro::test::FakeSettingsStore;
 
 namespace {
@@ -58,8 +60,7 @@ private:
     std::unique_ptr<QListView> m_view;
     ListLook *m_look = nullptr;
     FakeSettingsStore m_store;
-    std::optional<QColor> m_colourAnswer;
-    QList<QColor> m_colourStarts;
+    FakeColourChooser m_colours;
     std::unique_ptr<FontDialog> m_dialog;
 };
 
@@ -69,12 +70,8 @@ void TestFontCommand::init()
     m_look = new ListLook(m_view.get());
     m_look->apply(ListAppearance{});
     m_store = FakeSettingsStore();
-    m_colourAnswer.reset();
-    m_colourStarts.clear();
-    m_dialog = std::make_unique<FontDialog>([this](QWidget *, const QColor &start) {
-        m_colourStarts << start;
-        return m_colourAnswer;
-    });
+    m_colours = FakeColourChooser();
+    m_dialog = std::make_unique<FontDialog>(m_colours);
     primeFontDialog(*m_dialog, *m_look);
 }
 
@@ -114,7 +111,7 @@ void TestFontCommand::okAppliesAndSaves()
 {
     QFETCH(QFont, chosen);
     QFETCH(QColor, colour);
-    m_colourAnswer = colour;
+    m_colours.answer = colour;
     whenShown(*m_dialog, [&] {
         m_dialog->fontChooser()->setCurrentFont(chosen);
         m_dialog->colourButton()->click();
@@ -150,7 +147,7 @@ void TestFontCommand::cancelChangesNothing()
     m_look->setTextColour(QColor(0, 128, 0));
     primeFontDialog(*m_dialog, *m_look);
     const QFont before = m_look->font();
-    m_colourAnswer = QColor(255, 0, 0);
+    m_colours.answer = QColor(255, 0, 0);
     whenShown(*m_dialog, [&] {
         m_dialog->fontChooser()->setCurrentFont(font("DejaVu Serif", 20, true, true, true, true));
         m_dialog->colourButton()->click();
@@ -176,11 +173,11 @@ void TestFontCommand::cancelChangesNothing()
 void TestFontCommand::colourButtonAsksTheChooser()
 {
     m_dialog->setColour(QColor(1, 2, 3));
-    m_colourAnswer.reset();
+    m_colours.answer.reset();
     m_dialog->colourButton()->click();
-    QCOMPARE(m_colourStarts, QList<QColor>{QColor(1, 2, 3)});
+    QCOMPARE(m_colours.starts, QList<QColor>{QColor(1, 2, 3)});
     QCOMPARE(m_dialog->colour(), QColor(1, 2, 3));
-    m_colourAnswer = QColor(9, 8, 7);
+    m_colours.answer = QColor(9, 8, 7);
     m_dialog->colourButton()->click();
     QCOMPARE(m_dialog->colour(), QColor(9, 8, 7));
 }
@@ -204,7 +201,7 @@ void TestFontCommand::fractionalSizeLeftAloneIsKept()
 
 void TestFontCommand::savedLookShowsAtNextStart()
 {
-    m_colourAnswer = QColor(255, 0, 0);
+    m_colours.answer = QColor(255, 0, 0);
     whenShown(*m_dialog, [&] {
         m_dialog->fontChooser()->setCurrentFont(font("DejaVu Sans", 12, true, false, false, false));
         m_dialog->colourButton()->click();

@@ -3,6 +3,8 @@
 #include "logic/appearance/listappearance.h"
 #include "windows/appearance/listlook.h"
 #include "windows/appearance/appearancetestutil.h"
+#include "fakes/fakecolourchooser.h"
+#include "fakes/fakefiledialog.h"
 #include "fakes/fakesettingsstore.h"
 #include "fakes/stubquellin.h"
 
@@ -17,6 +19,8 @@
 #include <QTest>
 
 using namespace kiro;
+using kiro::test::FakeColourChooser;
+using kiro::test::FakeFileDialog;
 using kiro::test::FakeSettingsStore;
 using kiro::test::StubQuellin;
 
@@ -63,10 +67,8 @@ private:
     ListLook *m_look = nullptr;
     FakeSettingsStore m_store;
     StubQuellin m_quellin;
-    QList<QColor> m_colourStarts;
-    std::optional<QColor> m_colourAnswer;
-    QStringList m_fileRequests;
-    QString m_fileAnswer;
+    FakeColourChooser m_colours;
+    FakeFileDialog m_FLE;
     QPointer<frmBC> m_window;
 };
 
@@ -80,10 +82,9 @@ void TestFrmBC::init()
     m_look->setBackColour(kStartColour);
     m_store = FakeSettingsStore();
     m_quellin.pictureLoads = 0;
-    m_colourStarts.clear();
-    m_colourAnswer.reset();
-    m_fileRequests.clear();
-    m_fileAnswer.clear();
+    m_colours = FakeColourChooser();
+    m_FLE.answers.clear();
+    m_FLE.shown.clear();
 }
 
 void TestFrmBC::cleanup()
@@ -94,15 +95,7 @@ void TestFrmBC::cleanup()
 
 BackgroundOptionsContext TestFrmBC::context()
 {
-    return {*m_look, m_store, m_quellin,
-            [this](QWidget *, const QString &title, const QString &filter) {
-                m_fileRequests << title << filter;
-                return m_fileAnswer;
-            },
-            [this](QWidget *, const QColor &start) {
-                m_colourStarts << start;
-                return m_colourAnswer;
-            }};
+    return {*m_look, m_store, m_quellin, m_FLE, m_colours};
 }
 
 void TestFrmBC::windowShape()
@@ -164,7 +157,7 @@ void TestFrmBC::opening()
     QTEST(window->chkTile->isChecked(), "tile");
     QTEST(m_look->tiled(), "tile");
     QTEST(window->ChosenColour(), "chosen");
-    QVERIFY(m_colourStarts.isEmpty());
+    QVERIFY(m_colours.starts.isEmpty());
     QVERIFY(m_look->picture().isNull());
     QVERIFY(m_store.writes.isEmpty());
 }
@@ -189,7 +182,7 @@ void TestFrmBC::freshProfileKeepsTheListColour()
     frmBC *window = frmBC::Open(m_window, context(), m_owner.get());
     QCOMPARE(window->lstColours->currentRow(), row);
     QCOMPARE(listColour(), present);
-    QVERIFY(m_colourStarts.isEmpty());
+    QVERIFY(m_colours.starts.isEmpty());
     window->Clse->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(listColour(), present);
@@ -245,12 +238,12 @@ void TestFrmBC::otherRow()
     window->lstColours->setCurrentRow(9);
     const QColor picked(1, 2, 3);
     if (confirm)
-        m_colourAnswer = picked;
+        m_colours.answer = picked;
 
     window->lstColours->setCurrentRow(frmBC::kOtherRow);
 
     // The chooser starts at the colour last applied.
-    QCOMPARE(m_colourStarts, QList<QColor>{colourFromValue(red)});
+    QCOMPARE(m_colours.starts, QList<QColor>{colourFromValue(red)});
     const int expected = confirm ? valueOfColour(picked) : red;
     QCOMPARE(listColour(), colourFromValue(expected));
     QCOMPARE(window->ChosenColour(), expected);
@@ -308,7 +301,7 @@ void TestFrmBC::closingKeys()
     const QStringList expected{"Kiro/BackColour=16", "Kiro/OtherColour=4242",
                                "Kiro/BackgroundPicture=/no/such/picture.png", "Kiro/TilePicture=1"};
     QCOMPARE(m_store.writes, expected);
-    QVERIFY(m_colourStarts.isEmpty());
+    QVERIFY(m_colours.starts.isEmpty());
 }
 
 void TestFrmBC::pathTypedOneCharacterAtATime()
@@ -394,7 +387,7 @@ void TestFrmBC::pictureButton()
     QFETCH(bool, confirm);
     QTemporaryDir folder;
     const QString path = kiro::test::writePicture(folder.path(), "chosen.gif", "PNG");
-    m_fileAnswer = confirm ? path : QString();
+    m_FLE.answers = {confirm ? FakeFileDialog::choose(path) : FakeFileDialog::cancel()};
     frmBC *window = frmBC::Open(m_window, context(), m_owner.get());
     window->txtPicture->setText(QStringLiteral("typed"));
 
@@ -404,7 +397,9 @@ void TestFrmBC::pictureButton()
         "Choose a Picture File",
         "Pictures (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.wmf;*.emf;*.ico;*.cur)|"
         "*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.wmf;*.emf;*.ico;*.cur|All files (*.*)|*.*"};
-    QCOMPARE(m_fileRequests, request);
+    QCOMPARE(m_FLE.shown.size(), 1);
+    QCOMPARE((QStringList{m_FLE.shown.first().title, m_FLE.shown.first().filter}), request);
+    QCOMPARE(m_FLE.shown.first().mode, FileDialog::Mode::Open);
     QCOMPARE(window->txtPicture->text(), confirm ? path : QStringLiteral("typed"));
     QCOMPARE(!m_look->picture().isNull(), confirm);
 }

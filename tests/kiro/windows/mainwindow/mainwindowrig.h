@@ -2,6 +2,7 @@
 
 #include "windows/appearance/frmsml.h"
 #include "fakes/fakebusypointer.h"
+#include "fakes/fakecolourchooser.h"
 #include "fakes/fakedocumentlauncher.h"
 #include "fakes/fakedrivelist.h"
 #include "fakes/fakedurationprobe.h"
@@ -48,6 +49,7 @@ struct Rig {
     FakeFolderChooser folderChooser;
     FakeDurationProbe probe;
     FakeDriveList drives;
+    FakeColourChooser colours;
     RecordingSaveProgress saveProgress;
     // No tags are read unless a test sets both before open().
     TagReader *tagReader = nullptr;
@@ -65,7 +67,7 @@ struct Rig {
     {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
-            folderChooser, probe, saveProgress, settingsKeys, drives, QStringLiteral("/opt/tonvella/bin"), arguments,
+            folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
             false, tagReader, tagCache});
         return *window;
     }

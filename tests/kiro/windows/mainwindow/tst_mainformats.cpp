@@ -137,7 +137,7 @@ void TestMainFormats::addManyListsEveryType()
     FakeFolderChooser chooser;
     FakeDriveList drives;
     for (const QString &path : m_made) {
-        frmAddMany dialog({list, {}, messages, chooser, drives, QFileInfo(path).path()});
+        frmAddMany dialog({list, messages, chooser, drives, QFileInfo(path).path()});
         auto *fle = dialog.findChild<QListWidget *>(QStringLiteral("fle"));
         // Entry 0, "All Media Types", lists it.
         QCOMPARE(fle->count(), 1);

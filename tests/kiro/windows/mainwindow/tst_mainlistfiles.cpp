@@ -47,6 +47,7 @@ private Q_SLOTS:
     void saveList();
     void loadList_data();
     void loadList();
+    void loadListClearsFirstInFullView();
     void addMany();
     void drops_data();
     void drops();
@@ -181,6 +182,38 @@ void TestMainListFiles::loadList()
         QCOMPARE(rig.messages.boxes.first().text, QStringLiteral("Could not find file '%1'.").arg(source));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 0 files"));
     }
+}
+
+// Yes to "clear the list first?": the list is cleared, playback stopped and the menus
+// brought into line before the list file is read, so a box about that file shows over
+// an empty list that already says so.
+void TestMainListFiles::loadListClearsFirstInFullView()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("gone.lst"));
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries({kB, kC});
+    QVERIFY(rig.showAndActivate());
+    rig.clickRow(0);
+    rig.action("mnuPlay")->trigger();
+    rig.fileDialog.answers = {FakeFileDialog::choose(missing)};
+    rig.messages.answers = {MessageBoxes::Answer::Yes};
+    QStringList titles;
+    QList<bool> clearEnabled;
+    rig.messages.onShow = [&] {
+        titles.append(w.windowTitle());
+        clearEnabled.append(rig.action("mnuClear")->isEnabled());
+    };
+
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    QCOMPARE(rig.messages.boxes.size(), 2);
+    QCOMPARE(rig.messages.boxes.at(1).title, QStringLiteral("Load List Error"));
+    QCOMPARE(titles.at(0), title(0, {kB, kC}));
+    QCOMPARE(titles.at(1), QStringLiteral("Tonvella - 0 files"));
+    QCOMPARE(clearEnabled, (QList<bool>{true, false}));
+    QCOMPARE(rig.player.fileName(), QString());
 }
 
 void TestMainListFiles::addMany()

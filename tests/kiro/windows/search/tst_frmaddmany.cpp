@@ -44,6 +44,10 @@ QStringList texts(const QListWidget *list)
 class TestFrmAddMany : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QObject::connect(&m_list, &QAbstractItemModel::layoutChanged, [this] { ++m_sorts; });
+    }
     void init();
     void cleanup();
     void opensAtTheStartFolderWithTypeZero();
@@ -71,7 +75,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_music;
     PlayList m_list;
-    int m_checks = 0;
+    // The sorts the list reported: OK always ends with one, and the main window brings
+    // its menus into line on it.
+    int m_sorts = 0;
     RecordingMessageBoxes m_boxes;
     FakeFolderChooser m_chooser;
     FakeDriveList m_drives;
@@ -91,7 +97,7 @@ void TestFrmAddMany::init()
     QVERIFY(touch(root.filePath(QStringLiteral("top.wav"))));
     m_list.clear();
     m_list.setShowMode(ShowFileName);
-    m_checks = 0;
+    m_sorts = 0;
     m_boxes = RecordingMessageBoxes();
     m_chooser = FakeFolderChooser();
     m_dialog.reset();
@@ -111,7 +117,6 @@ frmAddMany &TestFrmAddMany::dialog()
                          {QStringLiteral("/media/nothing [Empty drive]"),
                           rootPath + QStringLiteral("/no-medium")}};
         frmAddMany::Context context{m_list,
-                                    [this] { ++m_checks; },
                                     m_boxes,
                                     m_chooser,
                                     m_drives,
@@ -178,7 +183,7 @@ void TestFrmAddMany::threeOfFiveAddedInNameOrderThenSorted()
     QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
 
     QCOMPARE(dialog().result(), int(QDialog::Accepted));
-    QCOMPARE(m_checks, 1);
+    QCOMPARE(m_sorts, 1);
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(m_list.paths(), QStringList({m_music + QStringLiteral("/a.mid"), QStringLiteral("/x/b0.wav"),
                                           m_music + QStringLiteral("/C.mp3"), m_music + QStringLiteral("/e.aiff")}));
@@ -216,7 +221,7 @@ void TestFrmAddMany::cancelAddsNothing()
     QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
     QCOMPARE(dialog().result(), int(QDialog::Rejected));
     QVERIFY(m_list.isEmpty());
-    QCOMPARE(m_checks, 0);
+    QCOMPARE(m_sorts, 0);
 }
 
 void TestFrmAddMany::okWithNoFilesListedDoesNothing()
@@ -226,7 +231,7 @@ void TestFrmAddMany::okWithNoFilesListedDoesNothing()
     dialog().open();
     QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
     QVERIFY(dialog().isVisible());
-    QCOMPARE(m_checks, 0);
+    QCOMPARE(m_sorts, 0);
     dialog().cmdCancel_Click();
     QVERIFY(!dialog().isVisible());
 }
@@ -239,7 +244,7 @@ void TestFrmAddMany::okWithNothingSelectedStillSortsAndCloses()
     QVERIFY(!dialog().isVisible());
     QCOMPARE(dialog().result(), int(QDialog::Accepted));
     QCOMPARE(m_list.paths(), QStringList({QStringLiteral("/x/a.mp3"), QStringLiteral("/x/b.mp3")}));
-    QCOMPARE(m_checks, 1);
+    QCOMPARE(m_sorts, 1);
 }
 
 void TestFrmAddMany::folderListShowsAboveAndBelow()
@@ -274,7 +279,7 @@ void TestFrmAddMany::enterInTheFolderListOpensTheFolderOnly()
     QTest::keyClick(fol, Qt::Key_Return);
     QCOMPARE(dialog().currentFolder(), m_music + QStringLiteral("/sub b"));
     QVERIFY(dialog().isVisible());
-    QCOMPARE(m_checks, 0);
+    QCOMPARE(m_sorts, 0);
     dialog().cmdCancel_Click();
 }
 

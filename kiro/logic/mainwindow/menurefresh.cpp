@@ -1,0 +1,55 @@
+#include "logic/mainwindow/menurefresh.h"
+
+#include "logic/playback/playback.h"
+#include "logic/playlist/playlist.h"
+
+#include <exception>
+#include <utility>
+
+namespace kiro {
+
+MenuRefresh::MenuRefresh(PlayList &list, Playback &playback, std::function<void()> checkMenus,
+                         QObject *parent)
+    : QObject(parent)
+    , m_checkMenus(std::move(checkMenus))
+{
+    const auto markChanged = [this] { listChanged(); };
+    connect(&list, &QAbstractItemModel::rowsInserted, this, markChanged);
+    connect(&list, &QAbstractItemModel::rowsRemoved, this, markChanged);
+    connect(&list, &QAbstractItemModel::modelReset, this, markChanged);
+    connect(&list, &QAbstractItemModel::layoutChanged, this, markChanged);
+    // Random marks change often during playback and never move a name.
+    connect(&list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    listChanged();
+            });
+    connect(&playback, &Playback::stateChanged, this, [this] { m_stale = true; });
+}
+
+void MenuRefresh::listChanged()
+{
+    m_listChanged = true;
+    m_stale = true;
+}
+
+bool MenuRefresh::takeListChanged()
+{
+    return std::exchange(m_listChanged, false);
+}
+
+MenuRefresh::Action::Action(MenuRefresh &refresh)
+    : m_refresh(refresh)
+    , m_exceptions(std::uncaught_exceptions())
+{
+}
+
+MenuRefresh::Action::~Action()
+{
+    if (std::uncaught_exceptions() > m_exceptions || !m_refresh.m_stale)
+        return;
+    if (m_refresh.m_checkMenus)
+        m_refresh.m_checkMenus();
+}
+
+} // namespace kiro

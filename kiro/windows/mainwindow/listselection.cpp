@@ -1,0 +1,51 @@
+#include "windows/mainwindow/listselection.h"
+
+#include "logic/playlist/playlist.h"
+
+#include <QItemSelectionModel>
+#include <QListView>
+
+namespace kiro {
+
+ListSelection::ListSelection(PlayList &list, QListView &view, QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_view(view)
+{
+    connect(&m_list, &PlayList::selectionChanged, this, &ListSelection::show);
+    QItemSelectionModel *selection = m_view.selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentChanged(current); });
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &ListSelection::onViewSelectionChanged);
+}
+
+void ListSelection::show()
+{
+    const int selected = m_list.SelectedEntry();
+    const QModelIndex index = selected >= 0 && selected < m_list.count() ? m_list.index(selected) : QModelIndex();
+    QItemSelectionModel *selection = m_view.selectionModel();
+    if (index.isValid()) {
+        if (selection->currentIndex() != index || !selection->isSelected(index))
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else if (selection->hasSelection() || selection->currentIndex().isValid()) {
+        selection->clear();
+    }
+}
+
+void ListSelection::onCurrentChanged(const QModelIndex &current)
+{
+    // The view following the list arrives here with the list's own entry.
+    if (!current.isValid() || current.row() == m_list.SelectedEntry())
+        return;
+    m_list.select(current.row());
+    Q_EMIT chosenInView();
+}
+
+void ListSelection::onViewSelectionChanged()
+{
+    // A control-click can empty the view's selection; the list always keeps one entry.
+    if (!m_view.selectionModel()->hasSelection() && !m_list.isEmpty())
+        show();
+}
+
+} // namespace kiro

@@ -1,0 +1,45 @@
+#include "windows/mainwindow/listview.h"
+
+#include "logic/playlist/playlist.h"
+#include "windows/appearance/widestentry.h"
+
+#include <QListView>
+
+namespace kiro {
+
+QListView *buildListView(PlayList &list, QWidget *parent)
+{
+    auto *view = new QListView(parent);
+    view->setObjectName(QStringLiteral("LV"));
+    view->setViewMode(QListView::ListMode);
+    view->setFlow(QListView::TopToBottom);
+    view->setWrapping(true);
+    view->setMovement(QListView::Static);
+    view->setResizeMode(QListView::Adjust);
+    // Every entry has the same size (see layOutListView), so a million entries lay out
+    // by arithmetic instead of asking each one for its size.
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(&list);
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
+    return view;
+}
+
+void layOutListView(QListView &view, const PlayList &list)
+{
+    // All columns share one width, wide enough for the widest name.
+    const int count = list.count();
+    if (count == 0) {
+        view.setGridSize(QSize());
+    } else {
+        const int widest = widestEntry(list, view.fontMetrics());
+        const QSize cell = view.sizeHintForIndex(list.index(widest));
+        const int slack = 2 * view.fontMetrics().averageCharWidth();
+        view.setGridSize(QSize(cell.width() + slack, cell.height()));
+    }
+    view.doItemsLayout();
+}
+
+} // namespace kiro
