@@ -62,7 +62,9 @@ ListTags::ListTags(const Parts &parts, QObject *parent)
     connect(&m_list, &QAbstractItemModel::modelReset, this, [this] { listEdited(true); });
     connect(&m_list, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (!roles.contains(PlayList::RandomDoneRole))
+                // A replaced path says so with no roles; marks and new names from
+                // tags name theirs and need no reading.
+                if (roles.isEmpty())
                     listEdited(false);
             });
     // A list too long to read whole is read as it comes into view.
