@@ -6,6 +6,17 @@ namespace kiro {
 
 namespace {
 
+// The error an error or warning message carries, its debug text dropped.
+template <void (*Parse)(GstMessage *, GError **, gchar **)>
+GErrorPtr parsedError(GstMessage *message)
+{
+    GError *raw = nullptr;
+    gchar *debug = nullptr;
+    Parse(message, &raw, &debug);
+    g_free(debug);
+    return GErrorPtr(raw);
+}
+
 EngineState engineState(GstState state)
 {
     switch (state) {
@@ -110,11 +121,7 @@ BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline)
         event.kind = BusEvent::Kind::EndOfStream;
         break;
     case GST_MESSAGE_ERROR: {
-        GError *raw = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_error(message, &raw, &debug);
-        const GErrorPtr error(raw);
-        const GCharPtr debugText(debug);
+        const GErrorPtr error = parsedError<gst_message_parse_error>(message);
         event.kind = BusEvent::Kind::Error;
         event.text = error ? failureReason(error->domain, error->code,
                                            QString::fromUtf8(error->message))
@@ -137,11 +144,7 @@ BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline)
     case GST_MESSAGE_WARNING: {
         if (!isAutoAudioSink(GST_MESSAGE_SRC(message)))
             break;
-        GError *raw = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_warning(message, &raw, &debug);
-        const GErrorPtr warning(raw);
-        const GCharPtr debugText(debug);
+        const GErrorPtr warning = parsedError<gst_message_parse_warning>(message);
         event.kind = BusEvent::Kind::SinkWarning;
         // Not found: no device to try at all; the generic text would say nothing more.
         if (warning && !g_error_matches(warning.get(), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
