@@ -67,80 +67,101 @@ void TagScanner::scan(const QStringList &paths)
     run->generation = ++m_generation;
     m_run = run;
     m_running = true;
+    m_worker = std::thread([this, run] { coordinate(*run); });
+}
 
-    // The coordinator: cache first, then the readers, then the cache again. Everything
-    // it hands back goes through a queued call that names its generation, so a batch of
-    // a cancelled scan is never delivered.
-    m_worker = std::thread([this, run] {
-        const auto post = [this, run](QStringList batchPaths, QList<TagInfo> batchTags) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, gen = run->generation, p = std::move(batchPaths), t = std::move(batchTags)] {
-                    deliver(gen, p, t);
-                },
-                Qt::QueuedConnection);
-        };
+// The coordinator: cache first, then the readers, then the cache again. Everything it
+// hands back goes through post(), which names the generation, so a batch of a
+// cancelled scan is never delivered.
+void TagScanner::coordinate(Run &run)
+{
+    const std::optional<PendingFiles> toRead = deliverCached(run);
+    if (!toRead)
+        return;
+    readAll(run, *toRead);
+    if (!run.fresh.empty())
+        m_cache.store(run.fresh);
+    if (!run.cancelled) {
+        QMetaObject::invokeMethod(
+            this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);
+    }
+}
 
-        QHash<QString, CachedTags> cached;
-        for (CachedTags &entry : m_cache.loadAll())
-            cached.insert(entry.path, std::move(entry));
+void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, gen = run.generation, p = std::move(paths), t = std::move(tags)] {
+            deliver(gen, p, t);
+        },
+        Qt::QueuedConnection);
+}
 
-        // Unchanged files come from the cache at once; the others wait for a reader.
-        QStringList batchPaths;
-        QList<TagInfo> batchTags;
-        std::vector<std::pair<QString, FileStamp>> toRead;
-        for (const QString &path : run->paths) {
-            if (run->cancelled)
-                return;
-            const FileStamp stamp = stampOf(path);
-            const auto hit = cached.constFind(path);
-            if (stamp.size >= 0 && hit != cached.cend() && hit->stamp == stamp) {
-                batchPaths.append(path);
-                batchTags.append(hit->tags);
-                if (batchPaths.size() >= kBatch) {
-                    post(std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
-                }
-            } else {
-                toRead.emplace_back(path, stamp);
+// Unchanged files come from the cache at once; the others wait for a reader.
+std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(const Run &run)
+{
+    QHash<QString, CachedTags> cached;
+    for (CachedTags &entry : m_cache.loadAll())
+        cached.insert(entry.path, std::move(entry));
+
+    QStringList batchPaths;
+    QList<TagInfo> batchTags;
+    PendingFiles toRead;
+    for (const QString &path : run.paths) {
+        if (run.cancelled)
+            return std::nullopt;
+        const FileStamp stamp = stampOf(path);
+        const auto hit = cached.constFind(path);
+        if (stamp.size >= 0 && hit != cached.cend() && hit->stamp == stamp) {
+            batchPaths.append(path);
+            batchTags.append(hit->tags);
+            if (batchPaths.size() >= kBatch) {
+                post(run, std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
             }
+        } else {
+            toRead.emplace_back(path, stamp);
         }
-        post(std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
+    }
+    post(run, std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
+    return toRead;
+}
 
-        std::atomic<size_t> next{0};
-        const auto reader = [&] {
-            QStringList paths;
-            QList<TagInfo> tags;
-            std::vector<CachedTags> fresh;
-            for (size_t i = next++; i < toRead.size() && !run->cancelled; i = next++) {
-                const auto &[path, stamp] = toRead[i];
-                const TagInfo info = stamp.size >= 0 ? m_reader.read(path).value_or(TagInfo{})
-                                                     : TagInfo{};
-                paths.append(path);
-                tags.append(info);
-                if (stamp.size >= 0)
-                    fresh.push_back(CachedTags{path, stamp, info});
-                if (paths.size() >= kBatch / 4)
-                    post(std::exchange(paths, {}), std::exchange(tags, {}));
-            }
-            post(std::move(paths), std::move(tags));
-            const std::lock_guard lock(run->newMutex);
-            std::move(fresh.begin(), fresh.end(), std::back_inserter(run->fresh));
-        };
-        const int readers = int(std::min<size_t>(size_t(m_threads), std::max<size_t>(toRead.size(), 1)));
-        std::vector<std::thread> pool;
-        for (int i = 1; i < readers; ++i)
-            pool.emplace_back(reader);
-        reader();
-        for (std::thread &t : pool)
-            t.join();
+// The coordinator reads too, beside at most m_threads - 1 helpers: no thread is started
+// for work that is not there.
+void TagScanner::readAll(Run &run, const PendingFiles &toRead)
+{
+    std::atomic<size_t> next{0};
+    const auto reader = [&] { readShare(run, toRead, next); };
+    const int readers = int(std::min<size_t>(size_t(m_threads), std::max<size_t>(toRead.size(), 1)));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < readers; ++i)
+        pool.emplace_back(reader);
+    reader();
+    for (std::thread &t : pool)
+        t.join();
+}
 
-        if (!run->fresh.empty())
-            m_cache.store(run->fresh);
-        if (!run->cancelled) {
-            QMetaObject::invokeMethod(
-                this, [this, gen = run->generation] { runFinished(gen); }, Qt::QueuedConnection);
-        }
-    });
+// One reader: takes the next file until none is left or the scan is cancelled. Batches
+// are smaller than the cache's so the first readings show soon.
+void TagScanner::readShare(Run &run, const PendingFiles &toRead, std::atomic<size_t> &next)
+{
+    QStringList paths;
+    QList<TagInfo> tags;
+    std::vector<CachedTags> fresh;
+    for (size_t i = next++; i < toRead.size() && !run.cancelled; i = next++) {
+        const auto &[path, stamp] = toRead[i];
+        const TagInfo info = stamp.size >= 0 ? m_reader.read(path).value_or(TagInfo{})
+                                             : TagInfo{};
+        paths.append(path);
+        tags.append(info);
+        if (stamp.size >= 0)
+            fresh.push_back(CachedTags{path, stamp, info});
+        if (paths.size() >= kBatch / 4)
+            post(run, std::exchange(paths, {}), std::exchange(tags, {}));
+    }
+    post(run, std::move(paths), std::move(tags));
+    const std::lock_guard lock(run.newMutex);
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(run.fresh));
 }
 
 void TagScanner::deliver(quint64 generation, const QStringList &paths, const QList<TagInfo> &tags)

@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kiro {
 
@@ -47,6 +50,21 @@ Q_SIGNALS:
 
 private:
     struct Run;
+    // Files still to read, with their stamps at the time they were looked at.
+    using PendingFiles = std::vector<std::pair<QString, FileStamp>>;
+
+    // The body of the scan's coordinator thread.
+    void coordinate(Run &run);
+    // Hands a batch to the scanner's own thread, tagged with the run's generation.
+    void post(const Run &run, QStringList paths, QList<TagInfo> tags);
+    // Posts what the cache holds for unchanged files and returns the rest; nothing when
+    // the scan was cancelled on the way (the remaining batch is then not posted).
+    std::optional<PendingFiles> deliverCached(const Run &run);
+    // Reads `toRead` on up to m_threads threads and returns when they are all done;
+    // new readings are gathered in run.fresh.
+    void readAll(Run &run, const PendingFiles &toRead);
+    // The loop of one reading thread; `next` is the index shared among them.
+    void readShare(Run &run, const PendingFiles &toRead, std::atomic<size_t> &next);
     void deliver(quint64 generation, const QStringList &paths, const QList<TagInfo> &tags);
     void runFinished(quint64 generation);
     void joinRun();
