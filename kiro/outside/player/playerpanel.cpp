@@ -54,6 +54,17 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     , m_status(makeLabel(QStringLiteral("status"), this))
     , m_skipped(makeLabel(QStringLiteral("skipped"), this))
 {
+    setUpControls();
+    layOut();
+    connectButtons();
+    connectSeek();
+    connectVolume();
+    setLoaded(false);
+    setTimes(-1, -1);
+}
+
+void PlayerPanel::setUpControls()
+{
     m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     m_seek->setObjectName(QStringLiteral("seek"));
@@ -71,7 +82,10 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long reason must not widen the main window.
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
 
+void PlayerPanel::layOut()
+{
     auto *controls = new QHBoxLayout;
     controls->setSpacing(4);
     controls->addWidget(m_play);
@@ -96,12 +110,19 @@ PlayerPanel::PlayerPanel(QWidget *parent)
     statusRow->addWidget(m_skipped);
     column->addLayout(statusRow);
     m_skipped->hide();
+}
 
+void PlayerPanel::connectButtons()
+{
     connect(m_play, &QAbstractButton::clicked, this, &PlayerPanel::playClicked);
     connect(m_pause, &QAbstractButton::clicked, this, &PlayerPanel::pauseClicked);
     connect(m_stop, &QAbstractButton::clicked, this, &PlayerPanel::stopClicked);
     connect(m_previous, &QAbstractButton::clicked, this, &PlayerPanel::previousClicked);
     connect(m_next, &QAbstractButton::clicked, this, &PlayerPanel::nextClicked);
+}
+
+void PlayerPanel::connectSeek()
+{
     // While the handle is dragged the elapsed time tells where the release will land.
     connect(m_seek, &QSlider::sliderMoved, this,
             [this](int value) { m_elapsed->setText(formatTime(value)); });
@@ -113,6 +134,10 @@ PlayerPanel::PlayerPanel(QWidget *parent)
         if (!m_seek->isSliderDown())
             Q_EMIT seekRequested(value);
     });
+}
+
+void PlayerPanel::connectVolume()
+{
     // Moving the slider ends a mute: the user wants to hear the level chosen.
     connect(m_volume, &QSlider::valueChanged, this, [this](int level) {
         const QSignalBlocker blocker(m_mute);
@@ -125,9 +150,6 @@ PlayerPanel::PlayerPanel(QWidget *parent)
         showMuted();
         Q_EMIT volumeChanged(muted ? 0 : m_volume->value());
     });
-
-    setLoaded(false);
-    setTimes(-1, -1);
 }
 
 void PlayerPanel::setLoaded(bool loaded)

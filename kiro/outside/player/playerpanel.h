@@ -74,6 +74,18 @@ Q_SIGNALS:
     void volumeLevelChosen(int percent);
 
 private:
+    // Construction steps, in this order: the children's names, ranges, tips and
+    // shortcuts; their places in the panel; then the links from each child to the
+    // panel's signals. The panel's state is set after them (nothing loaded, no times).
+    void setUpControls();
+    void layOut();
+    // Each transport button reports its own clicked signal.
+    void connectButtons();
+    // The seek bar reports a click, a key or the end of a drag as seekRequested().
+    void connectSeek();
+    // The slider and the mute button report the volume heard; the slider also ends a
+    // mute and reports the level chosen.
+    void connectVolume();
     // The mute button's icon for its state.
     void showMuted();
 
