@@ -56,6 +56,71 @@ QString withoutFullStop(const QString &detail)
     return text;
 }
 
+BusEvent eventOf(BusEvent::Kind kind)
+{
+    BusEvent event;
+    event.kind = kind;
+    return event;
+}
+
+// Every error counts; one without an error inside still tells that playback failed.
+BusEvent errorEvent(GstMessage *message)
+{
+    const GErrorPtr error = parsedError<gst_message_parse_error>(message);
+    BusEvent event = eventOf(BusEvent::Kind::Error);
+    event.text = error ? failureReason(error->domain, error->code,
+                                       QString::fromUtf8(error->message))
+                       : QStringLiteral("Playback failed");
+    return event;
+}
+
+// Only the pipeline's own change counts, once it has reached its target.
+BusEvent stateChangedEvent(GstMessage *message, const GstObject *pipeline)
+{
+    if (GST_MESSAGE_SRC(message) != pipeline)
+        return {};
+    GstState oldState = GST_STATE_VOID_PENDING;
+    GstState newState = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+    if (pending != GST_STATE_VOID_PENDING || oldState == newState)
+        return {};
+    BusEvent event = eventOf(BusEvent::Kind::StateChanged);
+    event.state = engineState(newState);
+    return event;
+}
+
+// Only the automatic sound output's warnings count: it could open no device.
+BusEvent sinkWarningEvent(GstMessage *message)
+{
+    if (!isAutoAudioSink(GST_MESSAGE_SRC(message)))
+        return {};
+    const GErrorPtr warning = parsedError<gst_message_parse_warning>(message);
+    BusEvent event = eventOf(BusEvent::Kind::SinkWarning);
+    // Not found: no device to try at all; the generic text would say nothing more.
+    if (warning && !g_error_matches(warning.get(), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
+        event.text = withoutFullStop(QString::fromUtf8(warning->message));
+    else
+        event.text = noSoundDevice();
+    return event;
+}
+
+// Tags count when they name a title, an artist or an album; the list is dropped here.
+BusEvent tagsEvent(GstMessage *message)
+{
+    BusEvent event;
+    GstTagList *raw = nullptr;
+    gst_message_parse_tag(message, &raw);
+    event.tags.title = tagText(raw, GST_TAG_TITLE);
+    event.tags.artist = tagText(raw, GST_TAG_ARTIST);
+    event.tags.album = tagText(raw, GST_TAG_ALBUM);
+    if (raw)
+        gst_tag_list_unref(raw);
+    if (!event.tags.title.isEmpty() || !event.tags.artist.isEmpty() || !event.tags.album.isEmpty())
+        event.kind = BusEvent::Kind::Tags;
+    return event;
+}
+
 } // namespace
 
 QString noSoundDevice()
@@ -113,66 +178,25 @@ QString failureReason(GQuark domain, int code, const QString &detail)
 
 BusEvent busEventFromMessage(GstMessage *message, const GstObject *pipeline)
 {
-    BusEvent event;
     if (!message)
-        return event;
+        return {};
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-        event.kind = BusEvent::Kind::EndOfStream;
-        break;
-    case GST_MESSAGE_ERROR: {
-        const GErrorPtr error = parsedError<gst_message_parse_error>(message);
-        event.kind = BusEvent::Kind::Error;
-        event.text = error ? failureReason(error->domain, error->code,
-                                           QString::fromUtf8(error->message))
-                           : QStringLiteral("Playback failed");
-        break;
-    }
-    case GST_MESSAGE_STATE_CHANGED: {
-        if (GST_MESSAGE_SRC(message) != pipeline)
-            break;
-        GstState oldState = GST_STATE_VOID_PENDING;
-        GstState newState = GST_STATE_VOID_PENDING;
-        GstState pending = GST_STATE_VOID_PENDING;
-        gst_message_parse_state_changed(message, &oldState, &newState, &pending);
-        if (pending != GST_STATE_VOID_PENDING || oldState == newState)
-            break;
-        event.kind = BusEvent::Kind::StateChanged;
-        event.state = engineState(newState);
-        break;
-    }
-    case GST_MESSAGE_WARNING: {
-        if (!isAutoAudioSink(GST_MESSAGE_SRC(message)))
-            break;
-        const GErrorPtr warning = parsedError<gst_message_parse_warning>(message);
-        event.kind = BusEvent::Kind::SinkWarning;
-        // Not found: no device to try at all; the generic text would say nothing more.
-        if (warning && !g_error_matches(warning.get(), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
-            event.text = withoutFullStop(QString::fromUtf8(warning->message));
-        else
-            event.text = noSoundDevice();
-        break;
-    }
-    case GST_MESSAGE_TAG: {
-        GstTagList *raw = nullptr;
-        gst_message_parse_tag(message, &raw);
-        event.tags.title = tagText(raw, GST_TAG_TITLE);
-        event.tags.artist = tagText(raw, GST_TAG_ARTIST);
-        event.tags.album = tagText(raw, GST_TAG_ALBUM);
-        if (raw)
-            gst_tag_list_unref(raw);
-        if (!event.tags.title.isEmpty() || !event.tags.artist.isEmpty() || !event.tags.album.isEmpty())
-            event.kind = BusEvent::Kind::Tags;
-        break;
-    }
+        return eventOf(BusEvent::Kind::EndOfStream);
+    case GST_MESSAGE_ERROR:
+        return errorEvent(message);
+    case GST_MESSAGE_STATE_CHANGED:
+        return stateChangedEvent(message, pipeline);
+    case GST_MESSAGE_WARNING:
+        return sinkWarningEvent(message);
+    case GST_MESSAGE_TAG:
+        return tagsEvent(message);
     case GST_MESSAGE_DURATION_CHANGED:
     case GST_MESSAGE_ASYNC_DONE:
-        event.kind = BusEvent::Kind::DurationChanged;
-        break;
+        return eventOf(BusEvent::Kind::DurationChanged);
     default:
-        break;
+        return {};
     }
-    return event;
 }
 
 } // namespace kiro
