@@ -19,8 +19,19 @@ static void initHelpPages()
 namespace kiro {
 
 namespace {
+
 constexpr int kTopicRole = Qt::UserRole;
+
+QToolButton *makeNavButton(const QString &text, QStyle::StandardPixmap icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
 }
+
+} // namespace
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -30,21 +41,22 @@ HelpWindow::HelpWindow(QWidget *parent)
     // Help left open must not keep the program running once the main window closes.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    m_back = new QToolButton(this);
-    m_back->setText(QStringLiteral("&Back"));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Made in the order of the focus chain: buttons, contents, page.
+    m_back = makeNavButton(QStringLiteral("&Back"), QStyle::SP_ArrowBack, this);
     m_back->setEnabled(false);
-    m_forward = new QToolButton(this);
-    m_forward->setText(QStringLiteral("&Forward"));
-    m_forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    m_forward->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_forward = makeNavButton(QStringLiteral("&Forward"), QStyle::SP_ArrowForward, this);
     m_forward->setEnabled(false);
-    auto *home = new QToolButton(this);
-    home->setText(QStringLiteral("&Contents"));
-    home->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *home = makeNavButton(QStringLiteral("&Contents"), QStyle::SP_DirHomeIcon, this);
+    makeContents();
+    makeBrowser();
 
+    layOut(home);
+    connectNavigation(home);
+    showContents();
+}
+
+void HelpWindow::makeContents()
+{
     m_contents = new QListWidget(this);
     m_contents->addItem(QStringLiteral("Contents"));
     m_contents->item(0)->setData(kTopicRole, helpContentsUrl());
@@ -52,11 +64,17 @@ HelpWindow::HelpWindow(QWidget *parent)
         auto *item = new QListWidgetItem(helpTopicTitle(topic), m_contents);
         item->setData(kTopicRole, helpTopicUrl(topic));
     }
+}
 
+void HelpWindow::makeBrowser()
+{
     m_browser = new QTextBrowser(this);
     // Links inside the program stay here; web and mail links go to the desktop.
     m_browser->setOpenExternalLinks(true);
+}
 
+void HelpWindow::layOut(QToolButton *home)
+{
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_contents);
     splitter->addWidget(m_browser);
@@ -72,7 +90,10 @@ HelpWindow::HelpWindow(QWidget *parent)
     layout->addLayout(buttons);
     layout->addWidget(splitter, 1);
     resize(760, 540);
+}
 
+void HelpWindow::connectNavigation(QToolButton *home)
+{
     connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
     connect(home, &QToolButton::clicked, this, &HelpWindow::showContents);
@@ -83,8 +104,6 @@ HelpWindow::HelpWindow(QWidget *parent)
         if (item)
             m_browser->setSource(QUrl(item->data(kTopicRole).toString()));
     });
-
-    showContents();
 }
 
 void HelpWindow::showTopic(HelpTopic topic)

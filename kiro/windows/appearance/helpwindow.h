@@ -30,6 +30,16 @@ public:
     QListWidget *contents() const { return m_contents; }
 
 private:
+    // Construction steps. makeContents() fills the list with "Contents" then every
+    // topic, each item holding its page's address; makeBrowser() makes the page view.
+    void makeContents();
+    void makeBrowser();
+    // Puts the buttons above the contents and the page, side by side; needs the
+    // children made.
+    void layOut(QToolButton *home);
+    // Buttons drive the page's history and `home` shows the contents page; the page's
+    // history enables Back and Forward; the list and the page follow each other.
+    void connectNavigation(QToolButton *home);
     void markTopicOf(const QUrl &page);
 
     QListWidget *m_contents = nullptr;
