@@ -70,46 +70,31 @@ bool isProcessFileSystem(int fd) noexcept
     return ::fstatfs(fd, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC;
 }
 
-} // namespace
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
-bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
-{
-    {
-        const std::lock_guard lock(m_pseudoMutex);
-        const auto known = m_pseudoByDevice.find(device);
-        if (known != m_pseudoByDevice.end())
-            return known->second;
-    }
-
-    bool pseudo = false;
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) == 0) {
-        const auto magic = static_cast<unsigned long>(fs.f_type);
-        pseudo = magic == TMPFS_MAGIC ? isDevtmpfs(device) : tonvella::isPseudoFileSystemMagic(magic);
-    }
-    // Two threads meeting a new file system together both ask; they get the same answer.
-    const std::lock_guard lock(m_pseudoMutex);
-    m_pseudoByDevice.emplace(device, pseudo);
-    return pseudo;
-}
-
-int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
+// Opens the folder at `path` into `dir` and stats it into `self`. Returns 0, or the
+// errno of the step that failed (ENOENT for an empty path).
+int openFolder(const QString &path, DirPtr &dir, struct stat &self)
 {
     if (path.isEmpty())
         return ENOENT;
     const QByteArray native = QFile::encodeName(path);
     // opendir rather than open and fdopendir: one system call less per folder.
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
+    dir.reset(::opendir(native.constData()));
     if (!dir)
         return errno;
-    const int fd = ::dirfd(dir.get());
-    struct stat self {};
-    if (::fstat(fd, &self) != 0)
+    if (::fstat(::dirfd(dir.get()), &self) != 0)
         return errno;
+    return 0;
+}
 
-    FolderListing found;
-    found.id = {quint64(self.st_dev), quint64(self.st_ino)};
-    found.pseudoFileSystem = isPseudoFileSystem(fd, quint64(self.st_dev));
+// The walk's inner loop: files every entry of `dir` that is a folder or a regular file
+// (through a link, unless `found` is on a pseudo file system) into `found`, by kind and
+// by whether its name decodes. Returns 0, or the errno of a failed read, `found` then
+// partly filled.
+int readEntries(DIR *dir, FolderListing &found)
+{
+    const int fd = ::dirfd(dir);
     // A pseudo file system's links lead anywhere (/proc/N/root is the whole file system
     // as process N sees it) and the process folders hold one such tree per process:
     // neither is followed.
@@ -117,7 +102,7 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
     const bool skipProcesses = found.pseudoFileSystem && isProcessFileSystem(fd);
     for (;;) {
         errno = 0;
-        const dirent *entry = ::readdir(dir.get());
+        const dirent *entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0)
                 return errno;
@@ -152,6 +137,43 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
         else
             (decodable ? found.files : found.undecodableFiles).append(std::move(name));
     }
+    return 0;
+}
+
+} // namespace
+
+bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
+{
+    {
+        const std::lock_guard lock(m_pseudoMutex);
+        const auto known = m_pseudoByDevice.find(device);
+        if (known != m_pseudoByDevice.end())
+            return known->second;
+    }
+
+    bool pseudo = false;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) == 0) {
+        const auto magic = static_cast<unsigned long>(fs.f_type);
+        pseudo = magic == TMPFS_MAGIC ? isDevtmpfs(device) : tonvella::isPseudoFileSystemMagic(magic);
+    }
+    // Two threads meeting a new file system together both ask; they get the same answer.
+    const std::lock_guard lock(m_pseudoMutex);
+    m_pseudoByDevice.emplace(device, pseudo);
+    return pseudo;
+}
+
+int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
+{
+    DirPtr dir;
+    struct stat self {};
+    if (const int error = openFolder(path, dir, self))
+        return error;
+    FolderListing found;
+    found.id = {quint64(self.st_dev), quint64(self.st_ino)};
+    found.pseudoFileSystem = isPseudoFileSystem(::dirfd(dir.get()), quint64(self.st_dev));
+    if (const int error = readEntries(dir.get(), found))
+        return error;
     listing = std::move(found);
     return 0;
 }
