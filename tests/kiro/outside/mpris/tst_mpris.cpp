@@ -1,43 +1,23 @@
 // MPRIS over a real, private session bus. The test runs itself under dbus-run-session,
 // so it never touches the desktop's own bus; clients call from a second connection
 // (and once from dbus-send), as the desktop's media controls would.
-#include "fakes/fakemediaplayer.h"
 #include "fakes/privatebus.h"
-#include "fakes/recordingplaybackview.h"
-#include "outside/mpris/mprisplayeradaptor.h"
-#include "outside/mpris/mprisservice.h"
-#include "interfaces/mpriswindow.h"
-#include "logic/playback/playback.h"
-#include "logic/playback/playercommands.h"
-#include "logic/playlist/playlist.h"
+#include "outside/mpris/mprisrig.h"
 
 #include <QApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
-#include <QUrl>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
-#include <unistd.h>
-#include <vector>
-
 using namespace kiro;
-using kiro::test::cycle;
-using kiro::test::FakeMediaPlayer;
-using kiro::test::RecordingPlaybackView;
+using namespace kiro::test;
 
 namespace {
 
@@ -45,185 +25,7 @@ namespace {
 bool g_privateBus = false;
 const char *const kBusMarker = "TONVELLA_TST_MPRIS_PRIVATE_BUS";
 
-const QString kService = QString::fromLatin1(MprisService::kServiceName);
-const QString kPath = QString::fromLatin1(MprisService::kObjectPath);
-const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
-const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-QString pathAt(int i)
-{
-    return QStringLiteral("/music/%1.mp3").arg(QChar(u'a' + i));
-}
-
-// Nested D-Bus containers arrive as QDBusArgument; these open the two kinds used here.
-QVariant plain(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        return plain(value.value<QDBusVariant>().variant());
-    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
-        return value;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() == QLatin1String("as"))
-        return qdbus_cast<QStringList>(argument);
-    return qdbus_cast<QVariantMap>(argument);
-}
-
-QVariantMap mapOf(const QVariant &value)
-{
-    return plain(value).toMap();
-}
-
-class TestWindows : public MprisWindow {
-public:
-    QWidget *shownWindow() override { return compactShown ? &compact : &main; }
-    void closeMainWindow() override
-    {
-        ++closes;
-        main.close();
-    }
-
-    QWidget main;
-    QWidget compact;
-    bool compactShown = false;
-    int closes = 0;
-};
-
-// Calls into the service from a connection of its own, without blocking the event loop
-// that the service answers from.
-class Client {
-public:
-    Client()
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tst_mpris_client")))
-    {
-    }
-
-    QDBusConnection &bus() { return m_bus; }
-
-    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments = {},
-                      const QString &service = kService)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, 5000));
-        if (!watcher.isFinished()) {
-            QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-            finished.wait(6000);
-        }
-        return watcher.reply();
-    }
-    QVariant get(const QString &interface, const QString &name)
-    {
-        const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), {interface, name});
-        return reply.type() == QDBusMessage::ReplyMessage ? plain(reply.arguments().value(0)) : QVariant();
-    }
-    QVariantMap getAll(const QString &interface)
-    {
-        const QDBusMessage reply = call(kProperties, QStringLiteral("GetAll"), {interface});
-        return reply.type() == QDBusMessage::ReplyMessage ? mapOf(reply.arguments().value(0)) : QVariantMap();
-    }
-    bool player(const QString &method)
-    {
-        return call(kPlayer, method).type() == QDBusMessage::ReplyMessage;
-    }
-
-private:
-    QDBusConnection m_bus;
-};
-
-// The list, the scripted player, the sequencing and the commands, wired as the main
-// window wires them, and the service on the private session bus.
-struct Rig {
-    explicit Rig(int n, QDBusConnection connection = QDBusConnection::sessionBus())
-    {
-        for (int i = 0; i < n; ++i)
-            list.appendPaths({pathAt(i)});
-        QObject::connect(&player, &MediaPlayer::playStateChanged, &playback, &Playback::onPlayStateChanged);
-        playback.setRandomSource(cycle({0.1, 0.3, 0.5, 0.7, 0.9}));
-        service = std::make_unique<MprisService>(commands, windows, connection);
-    }
-    // Presses or releases the toggles as the toolbar does.
-    void setToggles(bool repeat, bool random)
-    {
-        view.order.setRepeat(repeat);
-        view.order.setRandom(random);
-    }
-    QList<bool> marks() const
-    {
-        QList<bool> result;
-        for (int i = 0; i < list.count(); ++i)
-            result.append(list.RandomDone(i));
-        return result;
-    }
-
-    PlayList list;
-    FakeMediaPlayer player;
-    RecordingPlaybackView view;
-    Playback playback{list, player, view, view.order};
-    PlayerCommands commands{list, playback, player};
-    TestWindows windows;
-    std::unique_ptr<MprisService> service;
-};
-
 } // namespace
-
-// Receives org.freedesktop.DBus.Properties.PropertiesChanged.
-class ChangeRecorder : public QObject {
-    Q_OBJECT
-public:
-    struct Change {
-        QString interface;
-        QVariantMap changed;
-        QStringList invalidated;
-    };
-    QList<Change> changes;
-
-public Q_SLOTS:
-    void record(const QString &interface, const QVariantMap &changed, const QStringList &invalidated)
-    {
-        changes.append({interface, changed, invalidated});
-        Q_EMIT recorded();
-    }
-
-Q_SIGNALS:
-    void recorded();
-};
-
-// Subscribes `recorder` for the lifetime of this object. Changes already waiting to be
-// published go out first, unseen, so the recorder sees only what follows.
-class Subscription {
-public:
-    Subscription(Client &client, ChangeRecorder &recorder)
-        : m_client(client)
-        , m_recorder(recorder)
-    {
-        QCoreApplication::processEvents();
-        QVERIFY(m_client.bus().connect(kService, kPath, kProperties, "PropertiesChanged", &m_recorder,
-                                       SLOT(record(QString, QVariantMap, QStringList))));
-        // A call on the same connection: once it is answered, the bus has the match rule.
-        m_client.get(kRoot, QStringLiteral("Identity"));
-        m_recorder.changes.clear();
-    }
-    ~Subscription()
-    {
-        m_client.bus().disconnect(kService, kPath, kProperties, "PropertiesChanged", &m_recorder,
-                                  SLOT(record(QString, QVariantMap, QStringList)));
-    }
-
-private:
-    Client &m_client;
-    ChangeRecorder &m_recorder;
-};
-
-// Receives org.mpris.MediaPlayer2.Player.Seeked.
-class SeekRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<qlonglong> positions;
-
-public Q_SLOTS:
-    void record(qlonglong position) { positions.append(position); }
-};
 
 class TestMpris : public QObject {
     Q_OBJECT
@@ -231,20 +33,14 @@ private Q_SLOTS:
     void initTestCase();
     void rootProperties();
     void introspectionDescribesBothInterfaces();
-    void playerPropertiesFollowThePlayer();
     void transportCommands();
     void nextInEachOrderMode_data();
     void nextInEachOrderMode();
     void previous();
     void stopClearsTheRandomMarks();
-    void propertiesChangedOnATrackChange();
     void nothingChangedSendsNothing();
     void loopStatusAndShuffleAreRepeatAndRandom();
     void volumeIsThePlayersVolume();
-    void seekingMovesTheLoadedFile();
-    void metadataTellsTheTagsOnceAndOnlyWhenTheyChange();
-    void openUriPlaysAnExistingFile_data();
-    void openUriPlaysAnExistingFile();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -305,48 +101,6 @@ void TestMpris::introspectionDescribesBothInterfaces()
           "<property name=\"Position\" type=\"x\" access=\"read\"",
           "<property name=\"SupportedMimeTypes\" type=\"as\" access=\"read\""})
         QVERIFY2(xml.contains(QLatin1String(expected)), expected);
-}
-
-void TestMpris::playerPropertiesFollowThePlayer()
-{
-    Rig rig(3);
-    rig.list.setShowMode(ShowFileName);
-    rig.player.setDuration(pathAt(0), 1.25);
-
-    QVariantMap idle = m_client.getAll(kPlayer);
-    QCOMPARE(idle.value("PlaybackStatus").toString(), QStringLiteral("Stopped"));
-    QCOMPARE(idle.value("CanPlay").toBool(), true);
-    QCOMPARE(idle.value("CanPause").toBool(), false);
-    QCOMPARE(idle.value("CanGoNext").toBool(), false);
-    QCOMPARE(idle.value("CanGoPrevious").toBool(), false);
-    QCOMPARE(idle.value("CanControl").toBool(), true);
-    QCOMPARE(idle.value("CanSeek").toBool(), false);
-    QCOMPARE(idle.value("Rate").toDouble(), 1.0);
-    const QVariantMap noTrack = mapOf(idle.value("Metadata"));
-    QCOMPARE(noTrack.keys(), QStringList{"mpris:trackid"});
-    QCOMPARE(noTrack.value("mpris:trackid").value<QDBusObjectPath>().path(),
-             QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
-
-    rig.playback.StartPlaying(false);
-    rig.player.report(PlayState::Playing);
-    const QVariantMap playing = m_client.getAll(kPlayer);
-    QCOMPARE(playing.value("PlaybackStatus").toString(), QStringLiteral("Playing"));
-    QCOMPARE(playing.value("CanPause").toBool(), true);
-    QCOMPARE(playing.value("CanGoNext").toBool(), true);
-    const QVariantMap track = mapOf(playing.value("Metadata"));
-    QCOMPARE(track.value("xesam:url").toString(), QStringLiteral("file:///music/a.mp3"));
-    QCOMPARE(track.value("xesam:title").toString(), QStringLiteral("a.mp3"));
-    QCOMPARE(track.value("mpris:length").toLongLong(), 1250000);
-    QVERIFY(track.value("mpris:trackid").value<QDBusObjectPath>().path().startsWith("/org/tonvella/"));
-
-    // A length not known leaves the key out; a path that needs escaping is escaped.
-    rig.list.insertPaths(1, {QStringLiteral("/music/x #1.mp3")});
-    rig.player.finish();
-    rig.player.report(PlayState::Playing);
-    const QVariantMap unknown = mapOf(m_client.get(kPlayer, "Metadata"));
-    QCOMPARE(unknown.value("xesam:url").toString(), QStringLiteral("file:///music/x%20%231.mp3"));
-    QVERIFY(!unknown.contains("mpris:length"));
-    QVERIFY(unknown.value("mpris:trackid") != track.value("mpris:trackid"));
 }
 
 void TestMpris::transportCommands()
@@ -465,41 +219,6 @@ void TestMpris::stopClearsTheRandomMarks()
     QCOMPARE(recorder.changes.first().changed.value("PlaybackStatus").toString(), QStringLiteral("Stopped"));
 }
 
-void TestMpris::propertiesChangedOnATrackChange()
-{
-    Rig rig(3);
-    rig.list.setShowMode(ShowFileName);
-    rig.playback.StartPlaying(false);
-    rig.player.report(PlayState::Playing);
-
-    ChangeRecorder recorder;
-    Subscription subscription(m_client, recorder);
-
-    rig.player.finish();
-    QTRY_COMPARE(recorder.changes.size(), 1);
-    const ChangeRecorder::Change &change = recorder.changes.first();
-    QCOMPARE(change.interface, kPlayer);
-    QVERIFY(change.invalidated.isEmpty());
-    // Only what changed: still playing, and Next stays possible.
-    QStringList names = change.changed.keys();
-    names.sort();
-    QCOMPARE(names, QStringList({"CanGoPrevious", "Metadata"}));
-    QCOMPARE(mapOf(change.changed.value("Metadata")).value("xesam:title").toString(), QStringLiteral("b.mp3"));
-    QCOMPARE(change.changed.value("CanGoPrevious").toBool(), true);
-
-    // Pressing Repeat at the last entry makes Next possible there.
-    rig.player.finish();
-    QTRY_COMPARE(recorder.changes.size(), 2);
-    QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), false);
-    rig.setToggles(true, false);
-    QTRY_COMPARE(recorder.changes.size(), 3);
-    names = recorder.changes.last().changed.keys();
-    names.sort();
-    QCOMPARE(names, QStringList({"CanGoNext", "LoopStatus"}));
-    QCOMPARE(recorder.changes.last().changed.value("CanGoNext").toBool(), true);
-    QCOMPARE(recorder.changes.last().changed.value("LoopStatus").toString(), QStringLiteral("Track"));
-}
-
 void TestMpris::nothingChangedSendsNothing()
 {
     Rig rig(3);
@@ -589,147 +308,6 @@ void TestMpris::volumeIsThePlayersVolume()
     set(0.0);
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 4);
-}
-
-void TestMpris::seekingMovesTheLoadedFile()
-{
-    Rig rig(2);
-    const qlonglong second = 1000000;
-    QCOMPARE(m_client.get(kPlayer, "CanSeek").toBool(), false);
-    rig.player.setDuration(pathAt(0), 10.0);
-    rig.playback.StartPlaying(false);
-    rig.player.report(PlayState::Playing);
-    QTRY_COMPARE(m_client.get(kPlayer, "CanSeek").toBool(), true);
-    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 0);
-
-    SeekRecorder seeks;
-    QVERIFY(m_client.bus().connect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong))));
-    m_client.get(kRoot, QStringLiteral("Identity"));
-    const QVariant track = mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid");
-    QVERIFY(track.value<QDBusObjectPath>().path().startsWith(QStringLiteral("/org/tonvella/")));
-
-    m_client.call(kPlayer, "Seek", {3 * second});
-    QCOMPARE(rig.player.positionMs(), 3000);
-    QCOMPARE(m_client.get(kPlayer, "Position").toLongLong(), 3 * second);
-    m_client.call(kPlayer, "Seek", {-10 * second});
-    QCOMPARE(rig.player.positionMs(), 0);
-    m_client.call(kPlayer, "SetPosition", {track, 5 * second});
-    QCOMPARE(rig.player.positionMs(), 5000);
-    // The id a client holds stays good while the list is sorted and added to around it.
-    rig.list.insertPaths(0, {QStringLiteral("/music/z.mp3")});
-    rig.list.sort();
-    QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid"), track);
-    m_client.call(kPlayer, "SetPosition", {track, 4 * second});
-    QCOMPARE(rig.player.positionMs(), 4000);
-    m_client.call(kPlayer, "SetPosition", {track, 5 * second});
-    // Another track's id, or a point past the end, moves nothing.
-    m_client.call(kPlayer, "SetPosition",
-                  {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tonvella/kiro/track/999"))), second});
-    m_client.call(kPlayer, "SetPosition", {track, 11 * second});
-    m_client.call(kPlayer, "SetPosition", {track, -second});
-    QCOMPARE(rig.player.positionMs(), 5000);
-    QTRY_COMPARE(seeks.positions, (QList<qlonglong>{3 * second, 0, 5 * second, 4 * second, 5 * second}));
-
-    // Past the end is the next entry.
-    m_client.call(kPlayer, "Seek", {20 * second});
-    QCOMPARE(rig.player.fileName(), pathAt(1));
-    m_client.bus().disconnect(kService, kPath, kPlayer, "Seeked", &seeks, SLOT(record(qlonglong)));
-}
-
-void TestMpris::metadataTellsTheTagsOnceAndOnlyWhenTheyChange()
-{
-    Rig rig(2);
-    rig.list.setShowMode(ShowFileName);
-    QHash<QString, TagInfo> known;
-    TagInfo cached;
-    cached.title = QStringLiteral("Cached title");
-    cached.artist = QStringLiteral("Cached artist");
-    known.insert(pathAt(0), cached);
-    rig.playback.StartPlaying(false);
-    rig.player.report(PlayState::Playing);
-    const QString id = mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:trackid").value<QDBusObjectPath>().path();
-
-    ChangeRecorder recorder;
-    Subscription subscription(m_client, recorder);
-    // What the tag cache knows, until the player tells better.
-    rig.service->setKnownTags(&known);
-    QTRY_COMPARE(recorder.changes.size(), 1);
-    QVariantMap metadata = mapOf(recorder.changes.last().changed.value("Metadata"));
-    QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Cached title"));
-    QCOMPARE(plain(metadata.value("xesam:artist")).toStringList(), QStringList{"Cached artist"});
-    QVERIFY(!metadata.contains("xesam:album"));
-
-    TagInfo told;
-    told.title = QStringLiteral("Told title");
-    told.album = QStringLiteral("Told album");
-    rig.player.tellTags(told);
-    QTRY_COMPARE(recorder.changes.size(), 2);
-    QCOMPARE(recorder.changes.last().changed.keys(), QStringList{"Metadata"});
-    metadata = mapOf(m_client.get(kPlayer, "Metadata"));
-    QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Told title"));
-    QCOMPARE(plain(metadata.value("xesam:artist")).toStringList(), QStringList{"Cached artist"});
-    QCOMPARE(metadata.value("xesam:album").toString(), QStringLiteral("Told album"));
-    // Tags do not make another track.
-    QCOMPARE(metadata.value("mpris:trackid").value<QDBusObjectPath>().path(), id);
-
-    // The same tags again, or known tags that did not change what is shown: no signal.
-    rig.player.tellTags(told);
-    known.insert(pathAt(1), cached);
-    rig.service->knownTagsChanged();
-    QTest::qWait(100);
-    QCOMPARE(recorder.changes.size(), 2);
-    known[pathAt(0)].album = QStringLiteral("Cached album");
-    rig.service->knownTagsChanged();
-    QTest::qWait(100);
-    QCOMPARE(recorder.changes.size(), 2);
-
-    rig.service->setKnownTags(nullptr);
-    QTRY_COMPARE(recorder.changes.size(), 3);
-    QVERIFY(!mapOf(recorder.changes.last().changed.value("Metadata")).contains("xesam:artist"));
-}
-
-void TestMpris::openUriPlaysAnExistingFile_data()
-{
-    QTest::addColumn<QString>("uri");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("existing file") << "file://%1/song.mp3" << true;
-    QTest::newRow("file name with a space") << "file://%1/two%20words.mp3" << true;
-    QTest::newRow("missing file") << "file://%1/missing.mp3" << false;
-    QTest::newRow("folder") << "file://%1" << false;
-    QTest::newRow("web address") << "http://example.invalid/song.mp3" << false;
-    QTest::newRow("bare path") << "%1/song.mp3" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestMpris::openUriPlaysAnExistingFile()
-{
-    QFETCH(QString, uri);
-    QFETCH(bool, taken);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const char *name : {"song.mp3", "two words.mp3"}) {
-        QFile file(dir.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    if (uri.contains(QLatin1String("%1")))
-        uri = uri.arg(dir.path());
-    Rig rig(2);
-    const QStringList before = rig.list.paths();
-
-    const QDBusMessage reply = m_client.call(kPlayer, "OpenUri", {uri});
-    if (!taken) {
-        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
-        QCOMPARE(rig.list.paths(), before);
-        QCOMPARE(rig.player.fileName(), QString());
-        return;
-    }
-    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    const QString path = QUrl(uri).toLocalFile();
-    QCOMPARE(rig.list.paths(), before + QStringList{path});
-    QCOMPARE(rig.list.SelectedEntry(), 2);
-    QCOMPARE(rig.player.fileName(), path);
-    QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("xesam:url").toString(), uri);
 }
 
 void TestMpris::raiseShowsTheShownWindow()
