@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kiro::PlayList list;
     list.setShowMode(mode);
     list.appendPaths({src});
-    check(list.Display(0) == kiro::GetDisplay(src, list.ShowMode()), "entry display");
+    // The Title mode names an entry without tags by its file name.
+    const int nameMode = list.ShowMode() == kiro::ShowTitle ? int(kiro::ShowFileName) : list.ShowMode();
+    check(list.Display(0) == kiro::GetDisplay(src, nameMode), "entry display");
+    check(list.Display(0) == list.GetDisplay(src), "entry display as the list names a path");
 
     const QStringList names = src.split(u'\n');
     if (names.size() < 2)
