@@ -1,5 +1,6 @@
 #include "logic/playlist/displayorder.h"
 #include "logic/playlist/playlist.h"
+#include "listdisplays.h"
 
 #include <QAbstractItemModelTester>
 #include <QCollator>
@@ -14,14 +15,6 @@
 using namespace kiro;
 
 namespace {
-
-QStringList displays(const PlayList &list)
-{
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i)
-        result.append(list.Display(i));
-    return result;
-}
 
 } // namespace
 

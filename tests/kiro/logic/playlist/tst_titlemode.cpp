@@ -1,5 +1,6 @@
 // The Title display mode: names from tags, the file name where tags give no title.
 #include "logic/playlist/playlist.h"
+#include "listdisplays.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -8,14 +9,6 @@
 using namespace kiro;
 
 namespace {
-
-QStringList displays(const PlayList &list)
-{
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i)
-        result.append(list.Display(i));
-    return result;
-}
 
 using Tags = QHash<QString, TagInfo>;
 
