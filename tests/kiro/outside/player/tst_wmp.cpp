@@ -45,7 +45,14 @@ std::unique_ptr<WMP> makePlayer()
 {
     kiro::PlaybinOptions options;
     options.fakeAudioSink = true;
-    return std::make_unique<WMP>(std::make_unique<kiro::GstPlaybinEngine>(options));
+    // These tests look for GStreamer's own reasons. On a loaded machine, with a sanitizer
+    // and a fresh plugin registry, a damaged file can take longer than the player's
+    // start limit to fail, which would then give its own reason; the limits themselves
+    // are tested with short ones in the faults test.
+    kiro::PlaybackLimits limits;
+    limits.start = std::chrono::milliseconds(kWaitMs);
+    limits.stall = std::chrono::milliseconds(kWaitMs);
+    return std::make_unique<WMP>(std::make_unique<kiro::GstPlaybinEngine>(options), limits);
 }
 
 QList<Report> reports(const QSignalSpy &spy)
