@@ -16,7 +16,7 @@
 #include "outside/player/wmp.h"
 #include "outside/settings/realsettingskeys.h"
 #include "outside/tags/sqlitetagcache.h"
-#include "outside/tags/taglibtagreader.h"
+#include "outside/tags/guardedtagreader.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -40,7 +40,7 @@ struct RealOutside {
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
     WMP player{std::make_unique<GstPlaybinEngine>()};
-    TagLibTagReader tagReader;
+    GuardedTagReader tagReader;
     SqliteTagCache tagCache;
 
     // Settings that cannot be saved are told once in the player's status line: it does
