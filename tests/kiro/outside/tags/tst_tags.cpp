@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(cache.loads.load(), 1);
         QCOMPARE(cache.prunes.load(), 1);
         QCOMPARE(reader.reads.load(), 2);
-        QCOMPARE(scanner.known().value(paths[1]).artist, QString("Ann"));
+        QCOMPARE(scanner.known().value(paths[0]).title, QString("Halo"));
     }
 
     // Readings of files gone, or not met by a scan for a long time, leave the cache.
