@@ -39,6 +39,7 @@ FileStamp stampOf(const QString &path)
 // scanner keeps it alive until they are joined.
 struct TagScanner::Run {
     QStringList paths;
+    QStringList recheck;
     quint64 generation = 0;
     std::atomic<bool> cancelled{false};
     std::mutex newMutex;
@@ -84,12 +85,13 @@ void TagScanner::reapRetired(bool all)
     });
 }
 
-void TagScanner::scan(const QStringList &paths)
+void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
 {
     cancel();
     reapRetired(false);
     auto run = std::make_shared<Run>();
     run->paths = paths;
+    run->recheck = recheck;
     run->generation = ++m_generation;
     run->startedMs = nowMs();
     m_run = run;
@@ -166,14 +168,19 @@ std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
     QStringList batchPaths;
     QList<TagInfo> batchTags;
     PendingFiles toRead;
-    for (const QString &path : run.paths) {
+    const qsizetype total = run.paths.size() + run.recheck.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const bool recheck = i >= run.paths.size();
+        const QString &path = recheck ? run.recheck[i - run.paths.size()] : run.paths[i];
         if (run.cancelled)
             return std::nullopt;
         const FileStamp stamp = stampOf(path);
         const std::optional<CachedTags> hit = stamp.size >= 0 ? cached(path) : std::nullopt;
         if (hit && hit->stamp == stamp) {
-            batchPaths.append(path);
-            batchTags.append(hit->tags);
+            if (!recheck) {
+                batchPaths.append(path);
+                batchTags.append(hit->tags);
+            }
             if (run.startedMs - hit->seenMs >= kSeenResolutionMs) {
                 run.seen.push_back(*hit);
                 run.seen.back().seenMs = run.startedMs;

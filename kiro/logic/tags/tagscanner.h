@@ -40,7 +40,10 @@ public:
     // Starts reading the tags of `paths` in that order, cancelling a scan still running.
     // Each path is reported at most once per scan, with the tags read or cached; a file
     // that cannot be read is reported with empty tags, so callers can tell "done".
-    void scan(const QStringList &paths);
+    // `recheck` names files whose tags were delivered before: each is read again, and
+    // reported, only when its size or modification time is no longer that of its reading
+    // (or it is gone, then reported with empty tags).
+    void scan(const QStringList &paths, const QStringList &recheck = {});
     // Stops the running scan without waiting for it: its reads are aborted (the reader's
     // abort()) and results not yet delivered are dropped. Readings already made are
     // still written to the cache, by the scan's own thread as it ends.
