@@ -1,10 +1,12 @@
 #include "outside/tags/tagreadchild.h"
 
 #include "logic/tags/tagreadprotocol.h"
+#include "outside/tags/gsttagfallback.h"
 #include "outside/tags/taglibtagreader.h"
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,7 +52,21 @@ void TagReadChild::limitProcess()
 
 QByteArray TagReadChild::answerFor(const QByteArray &name)
 {
-    return tagread::answer(TagLibTagReader::readName(name));
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return tagread::answer(std::nullopt);
+    std::optional<TagInfo> tags = TagLibTagReader::readDescriptor(descriptor, name);
+    if (tags && tags->title.isEmpty() && GstTagFallback::wanted(name)) {
+        if (const std::optional<TagInfo> more = GstTagFallback::read(descriptor, kFallbackTimeLimitMs)) {
+            tags->title = more->title;
+            if (tags->artist.isEmpty())
+                tags->artist = more->artist;
+            if (tags->album.isEmpty())
+                tags->album = more->album;
+        }
+    }
+    ::close(descriptor);
+    return tagread::answer(tags);
 }
 
 int TagReadChild::serve(int input, int output)

@@ -19,8 +19,12 @@ public:
     // SIGPIPE ignored so a player that went away ends the loop through a failed write.
     static void limitProcess();
 
-    // The answer to one request for the file named `name`: what TagLibTagReader::readName
-    // gives, encoded as logic/tags/tagreadprotocol.h says.
+    // How long GStreamer may look for a title TagLib did not find (GstTagFallback).
+    static constexpr int kFallbackTimeLimitMs = 2000;
+
+    // The answer to one request for the file named `name`: what TagLibTagReader reads in
+    // it, with the title, artist and album GStreamer finds where TagLib found no title in
+    // an MP4 file (GstTagFallback), encoded as logic/tags/tagreadprotocol.h says.
     static QByteArray answerFor(const QByteArray &name);
 
     // Answers the requests arriving on `input`, in order, on `output` until `input` ends

@@ -211,6 +211,27 @@ private Q_SLOTS:
         again.cancel();
     }
 
+    // MP4 files from GStreamer's muxer keep their tags with the track, where TagLib finds
+    // none: their titles come from GStreamer, in the reading process.
+    void titlesOfMuxedMp4()
+    {
+        if (QStandardPaths::findExecutable("gst-launch-1.0").isEmpty())
+            QSKIP("gst-launch-1.0 makes the file");
+        const QString file = m_dir.filePath("muxed.m4a");
+        // gst-launch-1.0 splits its pipeline at blanks: the values have none.
+        QVERIFY(run("gst-launch-1.0", {"-q", "audiotestsrc", "num-buffers=20", "!", "audioconvert", "!",
+                                       "avenc_aac", "!", "taginject",
+                                       "tags=title=Muxed,artist=Streamer,album=Pipes", "!", "mp4mux",
+                                       "!", "filesink", "location=" + file}));
+        GuardedTagReader reader(TAGREADER_BINARY);
+        const std::optional<TagInfo> tags = reader.read(file);
+        QVERIFY(tags);
+        QCOMPARE(tags->title, QString("Muxed"));
+        QCOMPARE(tags->artist, QString("Streamer"));
+        QCOMPARE(tags->album, QString("Pipes"));
+        QVERIFY(tags->lengthMs > 0);
+    }
+
 private:
     QTemporaryDir m_dir;
 };
