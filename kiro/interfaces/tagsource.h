@@ -29,6 +29,9 @@ public:
     // Makes the read() calls running now return soon, with nullopt, whatever they were
     // reading; later calls read as usual. A reader whose reads always end soon does nothing.
     virtual void abort() {}
+    // No read is expected soon: the reader may free what it keeps between reads (the
+    // real one ends its idle reading processes). Later reads work as usual.
+    virtual void release() {}
 };
 
 // What a file looked like when its tags were read: a file whose size or modification

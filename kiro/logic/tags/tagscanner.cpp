@@ -146,6 +146,7 @@ void TagScanner::coordinate(Run &run)
     readAll(run, *toRead);
     std::move(run.seen.begin(), run.seen.end(), std::back_inserter(run.fresh));
     keep(run.fresh);
+    m_reader.release();
     if (!run.cancelled) {
         QMetaObject::invokeMethod(
             this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);

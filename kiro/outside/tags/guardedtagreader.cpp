@@ -98,6 +98,15 @@ std::optional<TagInfo> GuardedTagReader::read(const QString &path)
     return std::nullopt;
 }
 
+void GuardedTagReader::release()
+{
+    std::vector<std::unique_ptr<TagReadProcess>> idle;
+    {
+        const std::lock_guard lock(m_mutex);
+        idle.swap(m_idle);
+    }
+}
+
 void GuardedTagReader::abort()
 {
     const std::lock_guard lock(m_mutex);

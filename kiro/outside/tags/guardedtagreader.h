@@ -18,7 +18,8 @@ class TagReadProcess;
 // file can crash, exhaust or stall the player: a process that crashes or runs out of
 // memory on a file makes that file no media, and so does one that takes longer than the
 // time limit, which is then killed. A new process starts for the next file. Processes
-// start on demand, one for each read running at once, and are kept for the next reads.
+// start on demand, one for each read running at once, and are kept for the next reads
+// until release().
 // Safe from several threads at once; abort() kills the processes busy reading.
 //
 // When the program cannot be started at all (a build run from an odd place), the files
@@ -37,6 +38,8 @@ public:
 
     std::optional<TagInfo> read(const QString &path) override;
     void abort() override;
+    // Ends the processes not reading now.
+    void release() override;
 
     // kiro-tagreader beside the running program, or in ../libexec/tonvella/ from it (the
     // installed layout); the first of those when neither exists.

@@ -75,6 +75,7 @@ public:
         return m_real.read(path);
     }
     void abort() override { m_real.abort(); }
+    void release() override { m_real.release(); }
     std::atomic<int> reads{0};
 
 private:
