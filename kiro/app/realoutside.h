@@ -39,7 +39,7 @@ struct RealOutside {
     RealColourChooser colours;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
-    WMP player{std::make_unique<GstPlaybinEngine>()};
+    WMP player{std::make_unique<GstPlaybinEngine>(PlaybinOptions{false, audioOutputFromEnvironment()})};
     TagLibTagReader tagReader;
     SqliteTagCache tagCache;
 
