@@ -195,6 +195,9 @@ private:
     // selected entry chosen in it.
     void openJumpWindow();
     void listEvent(QObject *watched, QEvent *event);
+    // Return and Enter play the selected entry, Space pauses and resumes (listKeyAction);
+    // true when the key was taken.
+    bool listKey(QEvent *event);
     bool dragEvent(QEvent *event);
     // Esc, while a search runs: the search file ends after this search.
     bool searchKey(QObject *watched, QEvent *event);
