@@ -42,7 +42,7 @@ TagInfo boundedTags(TagInfo tags)
 
 std::optional<CachedTags> saneCachedTags(CachedTags entry)
 {
-    if (!entry.path.startsWith(QLatin1Char('/')) || !within(entry.stamp.size, 0, kLargestFile)
+    if (entry.path.isEmpty() || !within(entry.stamp.size, 0, kLargestFile)
         || !within(entry.stamp.modifiedMs, kEarliestMs, kLatestMs)
         || !within(entry.seenMs, kEarliestMs, kLatestMs) || !within(entry.tags.track, 0, kLargestTrack)
         || !within(entry.tags.lengthMs, 0, kLongestMs))

@@ -21,8 +21,8 @@ QString boundedTagText(QString text);
 // are left as they are.
 TagInfo boundedTags(TagInfo tags);
 
-// A reading taken from the cache, if it can be true of a file: a path that is absolute
-// and not empty, a size from 0 to 2^50 bytes, times within the years 1601 to 9999, a track
+// A reading taken from the cache, if it can be true of a file: a path that is not
+// empty, a size from 0 to 2^50 bytes, times within the years 1601 to 9999, a track
 // from 0 to 99,999 and a length from 0 to 100 years. Its texts come back bounded.
 // nullopt for any other reading, which the caller then reads again from the file.
 std::optional<CachedTags> saneCachedTags(CachedTags entry);

@@ -85,7 +85,6 @@ private Q_SLOTS:
         QTest::newRow("ordinary") << "/m/a.mp3" << qint64(4000000) << now << 3 << qint64(200000) << now << true;
         QTest::newRow("empty file, 1970") << "/m/a.mp3" << qint64(0) << qint64(0) << 0 << qint64(0) << qint64(0) << true;
         QTest::newRow("before 1970") << "/m/a.mp3" << qint64(1) << qint64(-1000) << 0 << qint64(0) << now << true;
-        QTest::newRow("relative path") << "a.mp3" << qint64(1) << now << 0 << qint64(0) << now << false;
         QTest::newRow("no path") << "" << qint64(1) << now << 0 << qint64(0) << now << false;
         QTest::newRow("negative size") << "/m/a.mp3" << qint64(-5) << now << 0 << qint64(0) << now << false;
         QTest::newRow("size of exabytes") << "/m/a.mp3" << (qint64(1) << 62) << now << 0 << qint64(0) << now << false;
