@@ -11,6 +11,13 @@
 
 namespace kiro {
 
+PlaybinOptions playbinOptionsFromEnvironment()
+{
+    PlaybinOptions options;
+    options.fakeAudioSink = qEnvironmentVariable("TONVELLA_AUDIO_OUTPUT") == QLatin1String("fake");
+    return options;
+}
+
 namespace {
 
 constexpr qint64 kNanosPerMilli = 1000000;

@@ -17,6 +17,11 @@ struct PlaybinOptions {
     bool fakeAudioSink = false;
 };
 
+// The options the program's environment asks for: TONVELLA_AUDIO_OUTPUT=fake sets
+// fakeAudioSink, so that tests which start the program itself never reach a sound card.
+// Any other value, or none, leaves the defaults.
+PlaybinOptions playbinOptionsFromEnvironment();
+
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
 // fake sink: this is an audio player and opens no video window. GStreamer is started
 // by the first load(), not by the constructor, so that creating the player costs the
