@@ -19,6 +19,8 @@
 #include "outside/settings/realsettingskeys.h"
 #include "outside/tags/sqlitetagcache.h"
 #include "outside/tags/taglibtagreader.h"
+#include "outside/nowplaying/dbusnotifier.h"
+#include "outside/nowplaying/taglibartfinder.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -44,6 +46,8 @@ struct RealOutside {
     WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment())};
     TagLibTagReader tagReader;
     SqliteTagCache tagCache;
+    TagLibArtFinder artFinder;
+    DBusNotifier notifier;
     DBusInstanceChannel instances;
     RealTrayIcon tray;
 
@@ -62,7 +66,7 @@ struct RealOutside {
                                  launcher, fileDialog, pointer, folderChooser, probe,
                                  saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
-                                 remoteControl, &tagReader, &tagCache,
+                                 remoteControl, &tagReader, &tagCache, &artFinder, &notifier,
                                  remoteControl ? &instances : nullptr, &tray};
     }
 
