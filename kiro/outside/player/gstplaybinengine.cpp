@@ -12,6 +12,14 @@
 
 namespace kiro {
 
+PlaybinOptions playbinOptionsFromEnvironment()
+{
+    PlaybinOptions options;
+    options.fakeAudioSink = qEnvironmentVariable("TONVELLA_AUDIO_OUTPUT") == QLatin1String("fake");
+    options.output = audioOutputFromEnvironment();
+    return options;
+}
+
 namespace {
 
 constexpr qint64 kNanosPerMilli = 1000000;

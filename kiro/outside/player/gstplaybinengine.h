@@ -24,6 +24,12 @@ struct PlaybinOptions {
     AudioOutputChoice output;
 };
 
+// The options the program's environment asks for: TONVELLA_AUDIO_OUTPUT=fake sets
+// fakeAudioSink, so that tests which start the program itself never reach a sound card
+// (any other value, or none, leaves it off); the output as audioOutputFromEnvironment()
+// chooses it.
+PlaybinOptions playbinOptionsFromEnvironment();
+
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
 // fake sink: this is an audio player and opens no video window. GStreamer is started
 // by the first load(), not by the constructor, so that creating the player costs the

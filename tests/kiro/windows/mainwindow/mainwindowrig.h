@@ -57,6 +57,9 @@ struct Rig {
     // No art and no notifications unless a test sets them before open().
     ArtFinder *artFinder = nullptr;
     DesktopNotifier *notifier = nullptr;
+    // Neither a hand-over channel nor a tray unless a test sets them before open().
+    InstanceChannel *instances = nullptr;
+    TrayIcon *tray = nullptr;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -71,7 +74,7 @@ struct Rig {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
             folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
-            false, tagReader, tagCache, artFinder, notifier});
+            false, tagReader, tagCache, artFinder, notifier, instances, tray});
         return *window;
     }
 
