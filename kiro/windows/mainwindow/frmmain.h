@@ -117,6 +117,9 @@ public:
     // read as a plain list, anything else is refused with a box) and brings the menus
     // into line; otherwise does nothing. Call once, after show().
     void processStartupFile();
+    // True once a close of the window has been accepted. Before the event loop runs a
+    // closed last window cannot end it, so the caller ends the program itself.
+    bool hasClosed() const { return m_closed; }
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
     void tbButtonClick(int index);
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;
     bool m_closeAfterSearch = false;
+    bool m_closed = false;
 
     ListLook *m_look = nullptr;
     std::unique_ptr<FontDialog> FNT;
