@@ -63,6 +63,20 @@ public:
     // Moves the loaded file to `positionMs` and emits seeked(); ignored unless canSeek().
     virtual void seekTo(qint64 positionMs) { Q_UNUSED(positionMs); }
 
+    // Names the file that may start the moment the loaded one ends, without a gap; "" names
+    // none. Only a hint: it holds until the next call or the next name set, and a player
+    // that cannot join files ignores it. When the named file did start that way, the loaded
+    // file's end is reported as Stopped as usual, with startedNext() naming it, and the
+    // player expects setFileName() with that name (it then goes on playing instead of
+    // loading again); any other name, or none, ends the joined file too.
+    virtual void setNextFileName(const QString &path) { Q_UNUSED(path); }
+    // True when the player can join a named next file to the loaded one; a caller need
+    // not choose ahead for one that cannot.
+    virtual bool joinsFiles() const { return false; }
+    // During the Stopped report of a file that ended into the next one: that file's name,
+    // already sounding. "" in every other report, and outside reports.
+    virtual QString startedNext() const { return QString(); }
+
     // The title, artist and album the media layer has told of the loaded file while it
     // plays; empty fields for what it has not told (yet), all empty when nothing is
     // loaded. tagsChanged() follows each change.

@@ -29,7 +29,7 @@ public:
 // fake sink.
 struct RealPlayerRig {
     explicit RealPlayerRig(const QStringList &paths)
-        : player(std::make_unique<GstPlaybinEngine>(PlaybinOptions{true}))
+        : player(std::make_unique<GstPlaybinEngine>(PlaybinOptions{true, {}}))
     {
         list.appendPaths(paths);
         list.select(0);

@@ -22,11 +22,16 @@ Playback::Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, cons
     , m_view(view)
     , m_order(order)
 {
-    const auto forget = [this] { m_roundPlayed.clear(); };
+    const auto forget = [this] {
+        m_roundPlayed.clear();
+        invalidateNext();
+    };
     connect(&m_list, &PlayList::rowsInserted, this, forget);
     connect(&m_list, &PlayList::rowsRemoved, this, forget);
     connect(&m_list, &PlayList::modelReset, this, forget);
     connect(&m_list, &PlayList::layoutChanged, this, forget);
+    connect(&m_list, &PlayList::selectionChanged, this, &Playback::invalidateNext);
+    connect(&m_order, &PlayOrder::changed, this, &Playback::invalidateNext);
 }
 
 void Playback::setRandomSource(std::function<double()> next)
@@ -62,10 +67,11 @@ RoundView Playback::round() const
 
 void Playback::playSelected()
 {
-    const QString &path = m_list.Path(m_list.SelectedEntry());
+    const QString path = m_list.Path(m_list.SelectedEntry());
     m_player.setFileName(path);
     m_player.setToolTipText(kPlayingPrefix + path);
     m_playState = PlayState::Loading;
+    prepareNext();
     Q_EMIT playingEntryChanged(m_list.SelectedEntry());
     Q_EMIT stateChanged();
 }
@@ -74,12 +80,16 @@ void Playback::StartPlaying(bool noRnd)
 {
     if (m_list.isEmpty())
         return;
-    m_view.showPlaying();
     const OrderModes modes{m_order.repeat(), m_order.random()};
-    const StartChoice choice = startEntry(modes, !noRnd, round(), [this] {
+    startChoice(startEntry(modes, !noRnd, round(), [this] {
         reseed();
         return draw();
-    });
+    }));
+}
+
+void Playback::startChoice(const StartChoice &choice)
+{
+    m_view.showPlaying();
     if (choice.mark) {
         m_list.select(choice.entry);
         m_list.setRandomDone(choice.entry, true);
@@ -88,8 +98,70 @@ void Playback::StartPlaying(bool noRnd)
     playSelected();
 }
 
+void Playback::invalidateNext()
+{
+    // A player that cannot join files is never told a name, and no random value is drawn
+    // for it ahead of the end of the file.
+    if (!m_player.joinsFiles())
+        return;
+    // Only a name given needs taking back; without one the player was last told none.
+    if (m_prepared.act != OrderStep::Act::Nothing)
+        m_player.setNextFileName(QString());
+    m_prepared = PreparedNext();
+    m_prepareWanted = true;
+    if (m_prepareQueued)
+        return;
+    m_prepareQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_prepareQueued = false;
+            if (m_prepareWanted)
+                prepareNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void Playback::prepareNext()
+{
+    using Act = OrderStep::Act;
+    m_prepareWanted = false;
+    m_prepared = PreparedNext();
+    if (!m_player.joinsFiles())
+        return;
+    if (m_list.isEmpty() || m_player.fileName().isEmpty() || m_playState == PlayState::Stopped) {
+        m_player.setNextFileName(QString());
+        return;
+    }
+    const OrderModes modes{m_order.repeat(), m_order.random()};
+    const auto drawNow = [this] {
+        reseed();
+        return draw();
+    };
+    const OrderStep step = nextEntry(modes, round(), drawNow);
+    PreparedNext next;
+    next.act = step.act;
+    if (step.act == Act::Restart) {
+        next.start = startEntry(modes, true, round(), drawNow);
+    } else if (step.act == Act::PlayNext) {
+        // What the Play command starts once the entry is selected; Random is off here.
+        RoundView from = round();
+        from.selected = step.entry;
+        next.start = startEntry(modes, true, from, drawNow);
+    } else if (step.act == Act::PlayPicked) {
+        next.start = {step.entry, true};
+    } else {
+        m_player.setNextFileName(QString());
+        return;
+    }
+    next.path = m_list.Path(next.start.entry);
+    m_prepared = next;
+    m_player.setNextFileName(next.path);
+}
+
 void Playback::StopPlaying()
 {
+    m_prepared = PreparedNext();
     m_view.showStopped();
     m_player.setFileName(QString());
     m_player.setToolTipText(QString());
@@ -145,25 +217,43 @@ void Playback::onPlayStateChanged(int /*previous*/, int current)
     } else {
         m_failuresInARow = 0;
     }
+    const QString joined = m_player.startedNext();
+    if (!joined.isEmpty() && m_prepared.act != OrderStep::Act::Nothing && m_prepared.path == joined) {
+        // The choice was made ahead and its file already sounds: carry it out as it stands.
+        const PreparedNext prepared = m_prepared;
+        carryOut({prepared.act, prepared.start.entry}, &prepared.start);
+        return;
+    }
     advance();
 }
 
 void Playback::advance()
 {
     const OrderModes modes{m_order.repeat(), m_order.random()};
-    const OrderStep step = nextEntry(modes, round(), [this] {
-        reseed();
-        return draw();
-    });
+    carryOut(nextEntry(modes, round(), [this] {
+                 reseed();
+                 return draw();
+             }),
+             nullptr);
+}
+
+void Playback::carryOut(const OrderStep &step, const StartChoice *start)
+{
     using Act = OrderStep::Act;
     switch (step.act) {
     case Act::Restart:
         // Repeat leaves the commands as StartPlaying set them.
-        StartPlaying(false);
+        if (start)
+            startChoice(*start);
+        else
+            StartPlaying(false);
         return;
     case Act::PlayNext:
         m_list.select(step.entry);
-        StartPlaying(false);
+        if (start)
+            startChoice(*start);
+        else
+            StartPlaying(false);
         break;
     case Act::PlayPicked:
         m_list.select(step.entry);

@@ -4,6 +4,7 @@
 #include "logic/playback/nextentry.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <random>
 
@@ -28,6 +29,14 @@ public:
 
 // Playback sequencing: what plays, and what comes next at the end of a file.
 // Lives on the GUI thread; connect MediaPlayer::playStateChanged to onPlayStateChanged.
+//
+// So that files follow each other without a gap, the choice the end of the file will make
+// is made ahead, whenever a file starts and again after every change of the list, the
+// selection or the order (from the event loop, once per burst of changes), and its file is
+// named to the player (MediaPlayer::setNextFileName). A change takes the name back at
+// once. When the player reports that the named file took over (startedNext()), the end of
+// the file carries out that choice, exactly as it would have chosen then; otherwise it
+// chooses as always.
 class Playback : public QObject {
     Q_OBJECT
 public:
@@ -101,10 +110,25 @@ public Q_SLOTS:
     void onPlayStateChanged(int previous, int current);
 
 private:
+    // The end of the loaded file's choice, made ahead. `act` is Restart, PlayNext or
+    // PlayPicked; `start` is the entry that plays and whether it gets a mark.
+    struct PreparedNext {
+        OrderStep::Act act = OrderStep::Act::Nothing;
+        StartChoice start;
+        QString path;
+    };
+
     void reseed();
     double draw();
     RoundView round() const;
     void playSelected();
+    void startChoice(const StartChoice &choice);
+    // Carries out `step` of the end of a file; `start` is the Play command's choice when
+    // the step was prepared ahead (unset: chosen now).
+    void carryOut(const OrderStep &step, const StartChoice *start);
+    // Takes the named next file back and makes the choice again from the event loop.
+    void invalidateNext();
+    void prepareNext();
 
     PlayList &m_list;
     MediaPlayer &m_player;
@@ -117,6 +141,10 @@ private:
     std::function<double()> m_random;
     int m_failuresInARow = 0;
     PlayState m_playState = PlayState::Stopped;
+    PreparedNext m_prepared;
+    bool m_prepareQueued = false;
+    // A change came since the choice was last made ahead.
+    bool m_prepareWanted = false;
 };
 
 } // namespace kiro

@@ -12,7 +12,13 @@ namespace kiro {
 // A bus message reduced to what the engine acts on, so that it can cross threads as
 // a plain value and be checked without a running pipeline.
 struct BusEvent {
-    enum class Kind { None, EndOfStream, Error, StateChanged, DurationChanged, Tags, SinkWarning, SilentSink };
+    enum class Kind {
+        None, EndOfStream, Error, StateChanged, DurationChanged, Tags, SinkWarning, SilentSink,
+        // Not from the bus: the engine's own switch to the next file. NextTaken: the next
+        // file is being readied; NextStarted: it sounds now (`text` is its path);
+        // NextRevoked: it began after its name was taken back, and is silenced.
+        NextTaken, NextStarted, NextRevoked,
+    };
     Kind kind = Kind::None;
     EngineState state = EngineState::Null; // for StateChanged
     // For Error: the reason shown to the user; for SinkWarning: why the sound output

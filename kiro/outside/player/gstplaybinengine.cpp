@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace kiro {
 
@@ -29,7 +30,7 @@ void initialiseGStreamer()
     });
 }
 
-GstElement *makeFakeSink()
+GstElement *makeVideoSink()
 {
     GstElement *sink = gst_element_factory_make("fakesink", nullptr);
     if (sink)
@@ -55,16 +56,25 @@ bool GstPlaybinEngine::ensurePlaybin()
     if (!playbin)
         return false;
     m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
-    if (GstElement *videoSink = makeFakeSink())
+    if (GstElement *videoSink = makeVideoSink())
         g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
-    if (m_options.fakeAudioSink) {
-        if (GstElement *audioSink = makeFakeSink())
-            g_object_set(m_playbin.get(), "audio-sink", audioSink, nullptr);
+    AudioOutputChoice output = m_options.output;
+    if (m_options.fakeAudioSink)
+        output.kind = AudioOutputChoice::Kind::Fake;
+    if (GstElement *audioSink = AudioChain(output).makeSink()) {
+        GstPad *pad = gst_element_get_static_pad(audioSink, "sink");
+        gst_pad_add_probe(pad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER
+                                          | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &GstPlaybinEngine::onOutputData, this, nullptr);
+        gst_object_unref(pad);
+        g_object_set(m_playbin.get(), "audio-sink", audioSink, nullptr);
     }
     g_object_set(m_playbin.get(), "volume", m_volume, nullptr);
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
     gst_bus_set_sync_handler(bus.get(), &GstPlaybinEngine::onSyncMessage, this, nullptr);
     g_signal_connect(m_playbin.get(), "deep-element-added", G_CALLBACK(&GstPlaybinEngine::onElementAdded), this);
+    g_signal_connect(m_playbin.get(), "about-to-finish", G_CALLBACK(&GstPlaybinEngine::onAboutToFinish), this);
     return true;
 }
 
@@ -103,6 +113,85 @@ void GstPlaybinEngine::onElementAdded(GstBin *, GstBin *bin, GstElement *element
     engine->post(engine->m_busGeneration.load(), event);
 }
 
+void GstPlaybinEngine::onAboutToFinish(GstElement *, gpointer self)
+{
+    static_cast<GstPlaybinEngine *>(self)->takeNext();
+}
+
+void GstPlaybinEngine::takeNext()
+{
+    const std::lock_guard lock(m_nextMutex);
+    // A second file that drains before the first one sounds gets nothing: what follows it
+    // is chosen only once it is the loaded file.
+    if (m_switch != Switch::None || m_nextUri.empty() || m_nextGeneration != m_busGeneration.load())
+        return;
+    g_object_set(m_playbin.get(), "uri", m_nextUri.c_str(), nullptr);
+    m_switch = Switch::Taken;
+    m_takenPath = m_nextPath;
+    m_nextUri.clear();
+    m_nextPath.clear();
+    BusEvent event;
+    event.kind = BusEvent::Kind::NextTaken;
+    post(m_nextGeneration, event);
+}
+
+GstPadProbeReturn GstPlaybinEngine::onOutputData(GstPad *, GstPadProbeInfo *info, gpointer self)
+{
+    auto *engine = static_cast<GstPlaybinEngine *>(self);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START)
+            engine->noticeStreamStart();
+        return GST_PAD_PROBE_OK;
+    }
+    return engine->m_dropping.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+void GstPlaybinEngine::noticeStreamStart()
+{
+    const std::lock_guard lock(m_nextMutex);
+    BusEvent event;
+    if (m_switch == Switch::Taken) {
+        event.kind = BusEvent::Kind::NextStarted;
+        event.text = m_takenPath;
+    } else if (m_switch == Switch::Revoked) {
+        // Set before this event lets the file's first buffer through.
+        m_dropping.store(true);
+        event.kind = BusEvent::Kind::NextRevoked;
+    } else {
+        return;
+    }
+    m_switch = Switch::None;
+    m_takenPath.clear();
+    post(m_busGeneration.load(), event);
+}
+
+void GstPlaybinEngine::forgetNext()
+{
+    const std::lock_guard lock(m_nextMutex);
+    m_nextUri.clear();
+    m_nextPath.clear();
+    if (m_switch == Switch::Taken)
+        m_switch = Switch::Revoked;
+}
+
+void GstPlaybinEngine::setNext(const QString &path)
+{
+    forgetNext();
+    if (path.isEmpty() || !m_loaded || !ensurePlaybin())
+        return;
+    GError *rawError = nullptr;
+    const GCharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const GErrorPtr error(rawError);
+    if (!uri)
+        return;
+    const std::lock_guard lock(m_nextMutex);
+    // A file already being readied was taken back above and stays so: the new name
+    // waits for the next run.
+    m_nextUri = uri.get();
+    m_nextPath = path;
+    m_nextGeneration = m_generation;
+}
+
 void GstPlaybinEngine::post(quint64 generation, const BusEvent &event)
 {
     // Always queued, also when posted from the GUI thread itself: the engine's callers
@@ -119,10 +208,44 @@ void GstPlaybinEngine::postFailure(quint64 generation, const QString &reason)
     post(generation, event);
 }
 
+void GstPlaybinEngine::deliverSwitch(const BusEvent &event)
+{
+    switch (event.kind) {
+    case BusEvent::Kind::NextTaken:
+        m_nextPending = true;
+        break;
+    case BusEvent::Kind::NextStarted: {
+        m_nextPending = false;
+        const QList<BusEvent> held = std::exchange(m_heldEvents, {});
+        Q_EMIT nextStarted(event.text);
+        for (const BusEvent &told : held)
+            deliver(m_generation, told);
+        Q_EMIT durationChanged();
+        break;
+    }
+    case BusEvent::Kind::NextRevoked: {
+        m_nextPending = false;
+        m_heldEvents.clear();
+        BusEvent end;
+        end.kind = BusEvent::Kind::EndOfStream;
+        deliver(m_generation, end);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
 {
     if (generation != m_generation || !m_loaded)
         return;
+    // What the next file tells while it is readied belongs to it, not to the file still
+    // sounding.
+    if (m_nextPending && (event.kind == BusEvent::Kind::Tags || event.kind == BusEvent::Kind::DurationChanged)) {
+        m_heldEvents.append(event);
+        return;
+    }
     switch (event.kind) {
     case BusEvent::Kind::EndOfStream:
         if (m_runFinished)
@@ -152,6 +275,11 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
     case BusEvent::Kind::SilentSink:
         Q_EMIT noSoundOutput(m_sinkWarning.isEmpty() ? noSoundDevice() : m_sinkWarning);
         break;
+    case BusEvent::Kind::NextTaken:
+    case BusEvent::Kind::NextStarted:
+    case BusEvent::Kind::NextRevoked:
+        deliverSwitch(event);
+        break;
     case BusEvent::Kind::None:
         break;
     }
@@ -161,6 +289,9 @@ quint64 GstPlaybinEngine::beginRun()
 {
     m_runFinished = false;
     m_sinkWarning.clear();
+    m_nextPending = false;
+    m_heldEvents.clear();
+    forgetNext();
     return ++m_generation;
 }
 
@@ -168,6 +299,13 @@ void GstPlaybinEngine::queueReset(GstState state, quint64 generation)
 {
     m_worker.post([this, state, generation] {
         gst_element_set_state(m_playbin.get(), state);
+        // The streaming threads are joined: no switch of the ended run is under way.
+        {
+            const std::lock_guard lock(m_nextMutex);
+            m_switch = Switch::None;
+            m_takenPath.clear();
+        }
+        m_dropping.store(false);
         m_busGeneration.store(generation);
     });
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "outside/player/audiochain.h"
+#include "outside/player/busevent.h"
 #include "outside/player/gstptr.h"
 #include "outside/player/playbackengine.h"
 #include "outside/player/serialworker.h"
 
+#include <QList>
+
 #include <atomic>
+#include <mutex>
+#include <string>
 
 namespace kiro {
-
-struct BusEvent;
 
 // How a GstPlaybinEngine renders sound.
 struct PlaybinOptions {
     // Send the sound to `fakesink sync=true` instead of the desktop's output, so that
     // files still take their real time to play (tests, machines without sound).
     bool fakeAudioSink = false;
+    // Where the sound goes otherwise: the desktop's output unless told.
+    AudioOutputChoice output;
 };
 
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
@@ -49,8 +55,16 @@ public:
     qint64 durationMs() const override;
     void setVolume(double volume) override;
     double volume() const override;
+    void setNext(const QString &path) override;
 
 private:
+    static void onAboutToFinish(GstElement *playbin, gpointer self);
+    static GstPadProbeReturn onOutputData(GstPad *pad, GstPadProbeInfo *info, gpointer self);
+    void takeNext();
+    void noticeStreamStart();
+    // Forgets the named next file; one already being readied is taken back. GUI thread.
+    void forgetNext();
+    void deliverSwitch(const BusEvent &event);
     static GstBusSyncReply onSyncMessage(GstBus *bus, GstMessage *message, gpointer self);
     static void onElementAdded(GstBin *pipeline, GstBin *bin, GstElement *element, gpointer self);
     void post(quint64 generation, const BusEvent &event);
@@ -76,6 +90,21 @@ private:
     // worker moves it on only once the pipeline has dropped to NULL or READY, which joins
     // the streaming threads, so no event of an earlier run carries a later number.
     std::atomic<quint64> m_busGeneration{0};
+
+    // The switch to the next file, shared with the streaming threads under m_nextMutex.
+    enum class Switch { None, Taken, Revoked };
+    std::mutex m_nextMutex;
+    std::string m_nextUri;
+    QString m_nextPath;
+    quint64 m_nextGeneration = 0;
+    Switch m_switch = Switch::None;
+    QString m_takenPath;
+    // True from the start of a taken-back file until the pipeline is reset: its data is
+    // dropped at the output.
+    std::atomic<bool> m_dropping{false};
+    // GUI thread: the next file is being readied; what it tells waits for it to sound.
+    bool m_nextPending = false;
+    QList<BusEvent> m_heldEvents;
     // Last member: destroyed first, so queued jobs still find the pipeline.
     SerialWorker m_worker;
 };

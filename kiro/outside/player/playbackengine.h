@@ -49,9 +49,21 @@ public:
     virtual void setVolume(double volume) = 0;
     virtual double volume() const = 0;
 
+    // Names the file to play straight after the loaded one ends, its first sample right
+    // after the last one before it and the output kept open; "" names none. Holds for the
+    // loaded file's present run only (load(), unload() and halt() forget it). A name given
+    // or taken back after the engine has begun to ready the named file is never heard:
+    // the loaded file then ends with endOfStream() as if none had been named. An engine
+    // that cannot join files ignores it and never emits nextStarted().
+    virtual void setNext(const QString &path) { Q_UNUSED(path); }
+
 Q_SIGNALS:
     // The loaded file has played to its end. Emitted at most once per run.
     void endOfStream();
+    // The file named by setNext() has begun to sound where the loaded one ended, which is
+    // no end of the run: `path` is the loaded file from now on, and the signals that
+    // follow are its own.
+    void nextStarted(const QString &path);
     // The loaded file cannot be played; `reason` is a short text for the user.
     // Emitted at most once per run, and never together with endOfStream().
     void failed(const QString &reason);

@@ -52,6 +52,7 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
     connect(m_engine.get(), &PlaybackEngine::durationChanged, this, &WMP::refreshTimes);
     connect(m_engine.get(), &PlaybackEngine::tagsFound, this, &WMP::onTags);
     connect(m_engine.get(), &PlaybackEngine::noSoundOutput, this, &WMP::onNoSoundOutput);
+    connect(m_engine.get(), &PlaybackEngine::nextStarted, this, &WMP::onNextStarted);
 
     connect(m_panel, &PlayerPanel::playClicked, this, &WMP::play);
     connect(m_panel, &PlayerPanel::pauseClicked, this, &WMP::pause);
@@ -85,6 +86,11 @@ QWidget *WMP::widget() const
 
 void WMP::setFileName(const QString &path)
 {
+    if (!path.isEmpty() && path == m_startedNext) {
+        adoptStartedNext(path);
+        return;
+    }
+    m_startedNext.clear();
     // Unloading a file that was still running leaves no stale "Playing" behind; after an
     // end or a failure the line keeps saying what happened to the last file.
     if (path.isEmpty() && !m_fileName.isEmpty() && !m_finished)
@@ -114,6 +120,60 @@ void WMP::setFileName(const QString &path)
         m_panel->setLoaded(!path.isEmpty());
         m_panel->setTimes(path.isEmpty() ? -1 : 0, -1);
     }
+}
+
+void WMP::setNextFileName(const QString &path)
+{
+    // Files that would fail at once are left to the ordinary end of the file, which skips
+    // them with their reason.
+    m_engine->setNext(!m_handedOver || m_fileName.isEmpty() || !refusal(path).isEmpty() ? QString() : path);
+}
+
+void WMP::onNextStarted(const QString &path)
+{
+    m_watch.rest();
+    m_ticker.stop();
+    if (m_panel)
+        m_panel->setTimes(m_durationMs, m_durationMs);
+    m_finished = true;
+    m_lastStopWasFailure = false;
+    showStatus(tr("Finished %1").arg(shownName(m_fileName)));
+    m_startedNext = path;
+    report(PlayState::Stopped);
+    // Nobody took the joined file on: it must not go on sounding unseen.
+    if (m_startedNext == path && !m_startedNext.isEmpty()) {
+        m_startedNext.clear();
+        m_engine->halt();
+    }
+}
+
+void WMP::adoptStartedNext(const QString &path)
+{
+    m_startedNext.clear();
+    m_fileName = path;
+    ++m_nameSerial;
+    m_finished = false;
+    m_held = false;
+    m_durationMs = -1;
+    m_noOutput.clear();
+    const bool hadTags = m_tags != TagInfo();
+    m_tags = TagInfo();
+    if (hadTags)
+        Q_EMIT tagsChanged();
+    m_state = PlayState::Loading;
+    if (m_panel) {
+        m_panel->setLoaded(true);
+        m_panel->setTimes(0, -1);
+    }
+    // The engine is already playing and tells no new state: the report comes from the
+    // event loop, as it would for a file just loaded.
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = m_nameSerial] {
+            if (serial == m_nameSerial && !m_finished)
+                onEngineState(EngineState::Playing);
+        },
+        Qt::QueuedConnection);
 }
 
 void WMP::play()

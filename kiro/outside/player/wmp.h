@@ -32,6 +32,11 @@ class PlayerPanel;
 // the media layer waiting for ever, so anything else fails at once with its reason. A
 // file that does not start, or stops moving while it plays, within PlaybackLimits fails
 // the same way as one the engine cannot play.
+//
+// A file named with setNextFileName() that the engine joined to the end of the loaded one
+// is reported as that file's end (Stopped, no failure), and becomes the loaded file
+// without a reload when the receiver of the report names it; should the receiver name
+// another file or none, the joined file ends there.
 class WMP final : public MediaPlayer {
     Q_OBJECT
 public:
@@ -63,6 +68,10 @@ public:
     qint64 positionMs() const override;
     bool canSeek() const override;
     void seekTo(qint64 positionMs) override;
+    // Passed on to the engine when the name is a regular file; "" otherwise.
+    void setNextFileName(const QString &path) override;
+    QString startedNext() const override { return m_startedNext; }
+    bool joinsFiles() const override { return true; }
     // What the engine told of the loaded file, each field the latest non-empty one.
     TagInfo playedTags() const override { return m_tags; }
 
@@ -79,6 +88,8 @@ private:
     void onFailed(const QString &reason);
     void onTags(const TagInfo &tags);
     void onNoSoundOutput(const QString &reason);
+    void onNextStarted(const QString &path);
+    void adoptStartedNext(const QString &path);
     void showPlaying();
     void handOver();
     void failSoon(const QString &reason);
@@ -108,6 +119,8 @@ private:
     // The length last learnt of the loaded file, kept after its end; -1 unknown.
     qint64 m_durationMs = -1;
     bool m_lastStopWasFailure = false;
+    // The file the engine moved on to, while its predecessor's end is being reported.
+    QString m_startedNext;
     bool m_stopOption = false;
 };
 

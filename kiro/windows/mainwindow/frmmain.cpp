@@ -22,6 +22,8 @@
 #include "windows/mainwindow/listselection.h"
 #include "windows/mainwindow/listview.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/artlabel.h"
+#include "windows/mainwindow/nowplaying.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/compactmark.h"
 #include "windows/mainwindow/playingmarker.h"
@@ -41,6 +43,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kiro {
@@ -75,6 +78,10 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,
+                                                                  m_services->playback, m_player,
+                                                                  m_services->commands, m_settings,
+                                                                  *m_actions->mnuOptions});
     buildList();
     m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
                                                         [this] {
@@ -284,7 +291,16 @@ void frmMain::buildList()
     if (WMP) {
         WMP->setParent(central);
         WMP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(WMP, 0);
+        if (ArtLabel *art = m_nowPlaying->artArea()) {
+            auto *bottom = new QHBoxLayout;
+            bottom->setContentsMargins(0, 0, 0, 0);
+            bottom->setSpacing(0);
+            bottom->addWidget(art, 0, Qt::AlignVCenter);
+            bottom->addWidget(WMP, 1);
+            layout->addLayout(bottom, 0);
+        } else {
+            layout->addWidget(WMP, 0);
+        }
     }
     setCentralWidget(central);
     connectList();
