@@ -61,5 +61,9 @@ int main(int argc, char **argv)
     outside.adopt(&window);
     window.show();
     window.processStartupFile();
+    // Closed while the start-up file was open (Quit from the desktop during its message
+    // box): the loop that closing the last window would have ended has not begun.
+    if (window.hasClosed())
+        return 0;
     return app.exec();
 }

@@ -698,6 +698,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (m_frmBC)
         m_frmBC->close();
     m_sml->close();
+    m_closed = true;
     event->accept();
 }
 

@@ -134,6 +134,9 @@ public:
     // into line; when it named several media files, one per argument, opens them all as
     // one is opened (openStartupMedia); otherwise does nothing. Call once, after show().
     void processStartupFile();
+    // True once a close of the window has been accepted. Before the event loop runs a
+    // closed last window cannot end it, so the caller ends the program itself.
+    bool hasClosed() const { return m_closed; }
 
     // Files another start of the player handed over: the acceptable media files among
     // them (acceptHandedOverFiles) are opened as a start-up media file is, and the window
@@ -243,6 +246,7 @@ private:
     // Refers to the services: goes before them.
     std::unique_ptr<NowPlaying> m_nowPlaying;
     bool m_closeAfterSearch = false;
+    bool m_closed = false;
 
     ListLook *m_look = nullptr;
     std::unique_ptr<FontDialog> FNT;
