@@ -127,11 +127,12 @@ void GstPlaybinEngine::onAboutToFinish(GstElement *, gpointer self)
 void GstPlaybinEngine::takeNext()
 {
     std::unique_lock lock(m_nextMutex);
-    if (m_switch == Switch::Taken && m_nextUri.empty()) {
-        // This file was read to its end before the one ahead of it began to sound, as a
-        // short file is: what follows it is chosen only once it is the loaded file. Its
-        // data is queued already and the output plays on, so this thread can wait for that
-        // choice; returning without one would end the list's flow here.
+    const bool choiceDue = m_switch == Switch::None && m_namesAtSwitch != 0 && m_namesGiven == m_namesAtSwitch;
+    if (m_nextUri.empty() && (m_switch == Switch::Taken || choiceDue)) {
+        // This file was read to its end before the GUI thread could choose what follows
+        // it, as a short file is: that choice is made only once the file sounds. Its data
+        // is queued already and the output plays on, so this thread can wait for it;
+        // returning without one would end the list's flow here.
         const quint64 run = m_runSerial;
         m_nextChosen.wait_for(lock, kChoiceWait, [this, run] {
             return m_runSerial != run || m_dropping.load()
@@ -236,6 +237,7 @@ void GstPlaybinEngine::releaseWaits()
 {
     const std::lock_guard lock(m_nextMutex);
     ++m_runSerial;
+    m_namesAtSwitch = 0;
     m_startInFlight = false;
     m_revokedLate = false;
     m_nextChosen.notify_all();

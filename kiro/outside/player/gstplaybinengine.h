@@ -109,9 +109,9 @@ private:
     quint64 m_nextGeneration = 0;
     Switch m_switch = Switch::None;
     QString m_takenPath;
-    // Wakes a file read to its end before the one ahead of it sounded (see takeNext):
-    // setNext() counts the names given, the switch notes the count when it sounds, and
-    // every new run moves m_runSerial on.
+    // Wakes a file read to its end before its successor was chosen (see takeNext):
+    // setNext() counts the names given, a switch notes the count when it sounds (0: no
+    // switch in this run), and every new run moves m_runSerial on.
     std::condition_variable m_nextChosen;
     quint64 m_namesGiven = 0;
     quint64 m_namesAtSwitch = 0;

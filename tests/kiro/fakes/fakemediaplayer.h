@@ -108,10 +108,12 @@ public:
     // The loaded file ends into the file named last, when one is (it sounds at once and is
     // reported as startedNext() during the Stopped report); otherwise as finish(). A joined
     // file that the receiver does not name with setFileName ends there, counted in
-    // abandonedJoins().
+    // abandonedJoins(). Nothing loaded: nothing ends.
     void finishIntoNext()
     {
-        if (!m_joinsFiles || m_next.isEmpty() || m_fileName.isEmpty()) {
+        if (m_fileName.isEmpty())
+            return;
+        if (!m_joinsFiles || m_next.isEmpty()) {
             finish();
             return;
         }
