@@ -17,13 +17,15 @@ struct MediaTypeRow {
 // dialog's first twenty rows name. The search dialog's type list, the media filter of
 // Add file and Add many files, a folder dropped on the list and a file given on the
 // command line all read this one table.
-inline constexpr std::array<MediaTypeRow, 9> kMediaTypes = {{
+inline constexpr std::array<MediaTypeRow, 11> kMediaTypes = {{
     {"FLAC", "*.flac"},
     {"Ogg Vorbis", "*.ogg"},
     {"Ogg Vorbis", "*.oga"},
     {"Opus", "*.opus"},
     {"MPEG-4 Audio", "*.m4a"},
     {"MPEG-4 Audio", "*.aac"},
+    {"MPEG-4 Audio", "*.mp4"},
+    {"MPEG-4 Audio", "*.m4b"},
     {"WavPack", "*.wv"},
     {"Matroska Audio", "*.mka"},
     {"WebM", "*.webm"},

@@ -20,6 +20,10 @@ constexpr qint64 kNanosPerMilli = 1000000;
 // The choice is made on the GUI thread straight after the file ahead of it begins to
 // sound; past this the file ends as if none had been named.
 constexpr std::chrono::milliseconds kChoiceWait{1000};
+// How often the end of a file is looked for after its next file failed, and how many
+// looks without movement count as its end (a paused file is not looked at).
+constexpr int kDrainTickMs = 20;
+constexpr int kDrainStillTicks = 10;
 
 void initialiseGStreamer()
 {
@@ -49,6 +53,8 @@ GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
     : PlaybackEngine(parent)
     , m_options(options)
 {
+    m_drainTimer.setInterval(kDrainTickMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, &GstPlaybinEngine::checkDrained);
 }
 
 bool GstPlaybinEngine::ensurePlaybin()
@@ -334,6 +340,14 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
         m_heldEvents.append(event);
         return;
     }
+    if ((m_nextPending || m_nextFailed) && event.kind == BusEvent::Kind::Error) {
+        // The next file failed while being readied. Its errors are not the loaded file's;
+        // it is left to the ordinary end of the file, which tries it again and skips it
+        // with its reason.
+        if (!m_nextFailed)
+            finishAfterFailedNext();
+        return;
+    }
     switch (event.kind) {
     case BusEvent::Kind::EndOfStream:
         if (m_runFinished)
@@ -348,6 +362,7 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
         Q_EMIT failed(event.text);
         break;
     case BusEvent::Kind::StateChanged:
+        m_pipelineState = event.state;
         Q_EMIT stateChanged(event.state);
         break;
     case BusEvent::Kind::DurationChanged:
@@ -373,11 +388,41 @@ void GstPlaybinEngine::deliver(quint64 generation, const BusEvent &event)
     }
 }
 
+void GstPlaybinEngine::finishAfterFailedNext()
+{
+    m_nextFailed = true;
+    m_nextPending = false;
+    m_heldEvents.clear();
+    forgetNext();
+    // playbin ends no run whose next file failed: the run ends here once the loaded file
+    // has sounded to its end, or has stopped moving.
+    m_lastDrainPositionMs = -1;
+    m_stillTicks = 0;
+    m_drainTimer.start();
+}
+
+void GstPlaybinEngine::checkDrained()
+{
+    const qint64 position = positionMs();
+    const qint64 duration = durationMs();
+    const bool moving = m_pipelineState == EngineState::Playing;
+    m_stillTicks = moving && position == m_lastDrainPositionMs ? m_stillTicks + 1 : 0;
+    m_lastDrainPositionMs = position;
+    if ((duration > 0 && position >= duration) || m_stillTicks >= kDrainStillTicks) {
+        m_drainTimer.stop();
+        BusEvent end;
+        end.kind = BusEvent::Kind::EndOfStream;
+        deliver(m_generation, end);
+    }
+}
+
 quint64 GstPlaybinEngine::beginRun()
 {
+    m_drainTimer.stop();
     m_runFinished = false;
     m_sinkWarning.clear();
     m_nextPending = false;
+    m_nextFailed = false;
     m_heldEvents.clear();
     forgetNext();
     // A streaming thread waiting for a choice must not hold up the reset that follows.

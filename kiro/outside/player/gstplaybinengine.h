@@ -7,6 +7,7 @@
 #include "outside/player/serialworker.h"
 
 #include <QList>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -75,6 +76,8 @@ private:
     // Lets a streaming thread waiting for the next choice go (a new run, or destruction).
     void releaseWaits();
     void deliverSwitch(const BusEvent &event);
+    void finishAfterFailedNext();
+    void checkDrained();
     static GstBusSyncReply onSyncMessage(GstBus *bus, GstMessage *message, gpointer self);
     static void onElementAdded(GstBin *pipeline, GstBin *bin, GstElement *element, gpointer self);
     void post(quint64 generation, const BusEvent &event);
@@ -128,6 +131,12 @@ private:
     std::atomic<bool> m_timingJoin{false};
     // GUI thread: the next file is being readied; what it tells waits for it to sound.
     bool m_nextPending = false;
+    // The next file failed while being readied: the run ends when the loaded file has.
+    bool m_nextFailed = false;
+    QTimer m_drainTimer;
+    qint64 m_lastDrainPositionMs = -1;
+    int m_stillTicks = 0;
+    EngineState m_pipelineState = EngineState::Null;
     QList<BusEvent> m_heldEvents;
     // Last member: destroyed first, so queued jobs still find the pipeline.
     SerialWorker m_worker;

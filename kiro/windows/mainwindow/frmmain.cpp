@@ -3,6 +3,7 @@
 #include "logic/appearance/about.h"
 #include "logic/appearance/listappearance.h"
 #include "logic/listfiles/listdrop.h"
+#include "logic/mainwindow/listkeys.h"
 #include "logic/mainwindow/menurefresh.h"
 #include "logic/mainwindow/startup.h"
 #include "logic/search/searchtypes.h"
@@ -22,9 +23,12 @@
 #include "windows/mainwindow/listselection.h"
 #include "windows/mainwindow/listview.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/artlabel.h"
+#include "windows/mainwindow/nowplaying.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/compactmark.h"
 #include "windows/mainwindow/playingmarker.h"
+#include "windows/mainwindow/playlistview.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
 
@@ -41,6 +45,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kiro {
@@ -51,6 +56,18 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
 const QString kSection = QStringLiteral("Kiro");
+
+// The first screen's hint, with the keys the menus really have.
+QString emptyListHint(const MainActions &actions)
+{
+    const auto key = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
+    return QStringLiteral("The list is empty.\n\n"
+                          "Press %1 to search a folder,\n"
+                          "%2 to add many files, %3 to add a file,\n"
+                          "%4 to load a list,\n"
+                          "or drop files and folders here.")
+        .arg(key(actions.mnuSearch), key(actions.mnuAddMany), key(actions.mnuAddfile), key(actions.mnuLoad));
+}
 
 } // namespace
 
@@ -75,6 +92,10 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,
+                                                                  m_services->playback, m_player,
+                                                                  m_services->commands, m_settings,
+                                                                  *m_actions->mnuOptions});
     buildList();
     m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
                                                         [this] {
@@ -273,7 +294,9 @@ void frmMain::buildList()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    LV = buildListView(m_list, central);
+    PlayListView *view = buildListView(m_list, central);
+    view->setEmptyHint(emptyListHint(*m_actions));
+    LV = view;
     m_look = new ListLook(LV);
     // The filters follow font changes, take double clicks, on an entry or on the space
     // around the entries, and take the files and folders dropped on the list.
@@ -284,7 +307,16 @@ void frmMain::buildList()
     if (WMP) {
         WMP->setParent(central);
         WMP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(WMP, 0);
+        if (ArtLabel *art = m_nowPlaying->artArea()) {
+            auto *bottom = new QHBoxLayout;
+            bottom->setContentsMargins(0, 0, 0, 0);
+            bottom->setSpacing(0);
+            bottom->addWidget(art, 0, Qt::AlignVCenter);
+            bottom->addWidget(WMP, 1);
+            layout->addLayout(bottom, 0);
+        } else {
+            layout->addWidget(WMP, 0);
+        }
     }
     setCentralWidget(central);
     connectList();
@@ -406,6 +438,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (searchKey(watched, event))
         return true;
+    if (watched == LV && listKey(event))
+        return true;
     if (watched == LV || watched == LV->viewport()) {
         listEvent(watched, event);
         if (watched == LV->viewport() && dragEvent(event))
@@ -453,6 +487,31 @@ void frmMain::listEvent(QObject *watched, QEvent *event)
     // press before it has already made that entry the selected one.
     if (watched == LV->viewport() && event->type() == QEvent::MouseButtonDblClick)
         m_services->playback.onDoubleClick();
+}
+
+bool frmMain::listKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const ListKeyState state{m_list.isEmpty(), !m_player.fileName().isEmpty(), m_services->playback.playState()};
+    switch (listKeyAction(key->key(), key->modifiers(), state)) {
+    case ListKeyAction::PassOn:
+        return false;
+    case ListKeyAction::Swallow:
+        break;
+    case ListKeyAction::PlaySelected:
+        m_services->playback.onDoubleClick();
+        break;
+    // Through the transport commands, so that the desktop's media controls follow.
+    case ListKeyAction::Pause:
+        m_services->commands.Pause();
+        break;
+    case ListKeyAction::Resume:
+        m_services->commands.Play();
+        break;
+    }
+    return true;
 }
 
 bool frmMain::dragEvent(QEvent *event)

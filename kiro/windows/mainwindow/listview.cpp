@@ -2,14 +2,15 @@
 
 #include "logic/playlist/playlist.h"
 #include "windows/appearance/widestentry.h"
+#include "windows/mainwindow/playlistview.h"
 
 #include <QListView>
 
 namespace kiro {
 
-QListView *buildListView(PlayList &list, QWidget *parent)
+PlayListView *buildListView(PlayList &list, QWidget *parent)
 {
-    auto *view = new QListView(parent);
+    auto *view = new PlayListView(parent);
     view->setObjectName(QStringLiteral("LV"));
     view->setViewMode(QListView::ListMode);
     view->setFlow(QListView::TopToBottom);

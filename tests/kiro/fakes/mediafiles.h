@@ -19,8 +19,9 @@ public:
     static QStringList extensions()
     {
         return {QStringLiteral("flac"), QStringLiteral("ogg"),  QStringLiteral("oga"), QStringLiteral("opus"),
-                QStringLiteral("m4a"),  QStringLiteral("aac"),  QStringLiteral("wv"),  QStringLiteral("mka"),
-                QStringLiteral("webm"), QStringLiteral("mp3"),  QStringLiteral("wav")};
+                QStringLiteral("m4a"),  QStringLiteral("aac"),  QStringLiteral("mp4"), QStringLiteral("m4b"),
+                QStringLiteral("wv"),   QStringLiteral("mka"),  QStringLiteral("webm"), QStringLiteral("mp3"),
+                QStringLiteral("wav")};
     }
 
     // Makes `folder`/`baseName`.`extension`, `seconds` long (whole tenths).
@@ -85,6 +86,8 @@ private:
             {QStringLiteral("oga"), QStringLiteral("vorbisenc ! oggmux")},
             {QStringLiteral("opus"), QStringLiteral("opusenc ! oggmux")},
             {QStringLiteral("m4a"), QStringLiteral("avenc_aac ! mp4mux")},
+            {QStringLiteral("mp4"), QStringLiteral("avenc_aac ! mp4mux")},
+            {QStringLiteral("m4b"), QStringLiteral("avenc_aac ! mp4mux")},
             {QStringLiteral("aac"), QStringLiteral("avenc_aac ! aacparse ! audio/mpeg,stream-format=adts")},
             {QStringLiteral("wv"), QStringLiteral("wavpackenc")},
             {QStringLiteral("mka"), QStringLiteral("vorbisenc ! matroskamux")},

@@ -109,7 +109,7 @@ void TestListFileFormat::filters()
     const QString allMedia = QStringLiteral(
         "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mid;*.rmi;*.mp2;*.mp3;"
         "*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;*.wmv;"
-        "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm");
+        "*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.m4b;*.wv;*.mka;*.webm");
     QCOMPARE(media.at(0).description, QStringLiteral("All Media Types (") + allMedia + QLatin1Char(')'));
     QCOMPARE(media.at(0).patterns.join(QLatin1Char(';')), allMedia);
     QCOMPARE(media.at(3).description, QStringLiteral("MIDI Sequence (*.mid;*.rmi)"));
@@ -117,7 +117,7 @@ void TestListFileFormat::filters()
     QCOMPARE(media.at(9).description, QStringLiteral("Windows Media Audio file (*.asf;*.wm;*.wma;*.wmv)"));
     // The newer types, one entry each, between the older ones and "All files".
     const QStringList newer = {"FLAC (*.flac)", "Ogg Vorbis (*.ogg;*.oga)", "Opus (*.opus)",
-                               "MPEG-4 Audio (*.m4a;*.aac)", "WavPack (*.wv)", "Matroska Audio (*.mka)",
+                               "MPEG-4 Audio (*.m4a;*.aac;*.mp4;*.m4b)", "WavPack (*.wv)", "Matroska Audio (*.mka)",
                                "WebM (*.webm)"};
     for (int i = 0; i < newer.size(); ++i)
         QCOMPARE(media.at(10 + i).description, newer.at(i));

@@ -54,6 +54,9 @@ struct Rig {
     // No tags are read unless a test sets both before open().
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
+    // No art and no notifications unless a test sets them before open().
+    ArtFinder *artFinder = nullptr;
+    DesktopNotifier *notifier = nullptr;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -68,7 +71,7 @@ struct Rig {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
             folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
-            false, tagReader, tagCache});
+            false, tagReader, tagCache, artFinder, notifier});
         return *window;
     }
 

@@ -150,7 +150,7 @@ void TestFrmAddMany::typeList()
     QCOMPARE(types.at(0).patterns,
              QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mid;"
                             "*.rmi;*.mp2;*.mp3;*.m3u;*.ra;*.ram;*.ra;*.ram;*.rm;*.rmm;*.rm;*.rmm;*.asf;*.wm;*.wma;"
-                            "*.wmv;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm"));
+                            "*.wmv;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.m4b;*.wv;*.mka;*.webm"));
     QCOMPARE(types.at(0).text, QStringLiteral("All Media Types (") + types.at(0).patterns + QLatin1Char(')'));
     QCOMPARE(types.at(2).text, QStringLiteral("Soundclip (*.snd;*.au;*.aif;*.aifc;*.aiff)"));
     QCOMPARE(types.at(2).patterns, QStringLiteral("*.snd;*.au;*.aif;*.aifc;*.aiff"));

@@ -40,10 +40,11 @@ const QString kHistory = QStringLiteral("Kiro/RecentSearchLoc");
 const QString kFirstTypes = QStringLiteral(
     "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp2;*.mp3;*.m3u;*.ra;*.rm;*.ram;*.rmm;"
     "*.asf;*.wm;*.wma;*.wmv");
-const QString kAllTypes = kFirstTypes + QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wv;*.mka;*.webm");
-constexpr int kRows = 29;
+const QString kAllTypes
+    = kFirstTypes + QStringLiteral(";*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.m4b;*.wv;*.mka;*.webm");
+constexpr int kRows = 31;
 
-// Rows to toggle (1 to 29) with their new state, and stored history keys.
+// Rows to toggle (1 to 31) with their new state, and stored history keys.
 using Steps = QList<QPair<int, bool>>;
 using Keys = QMap<QString, QString>;
 
@@ -189,7 +190,7 @@ void TestFrmOpts::typeRows()
     QCOMPARE(rows->topLevelItem(19)->text(0), QStringLiteral("Windows Media Audio file"));
     // The newer types follow the first twenty rows.
     const QStringList newer = {"FLAC", "Ogg Vorbis", "Ogg Vorbis", "Opus", "MPEG-4 Audio", "MPEG-4 Audio",
-                               "WavPack", "Matroska Audio", "WebM"};
+                               "MPEG-4 Audio", "MPEG-4 Audio", "WavPack", "Matroska Audio", "WebM"};
     for (int i = 0; i < newer.size(); ++i)
         QCOMPARE(rows->topLevelItem(20 + i)->text(0), newer.at(i));
     QStringList extensions;
@@ -293,7 +294,7 @@ void TestFrmOpts::checkRules_data()
         << Steps{{21, true}, {11, true}, {23, true}} << "*.mp3;*.flac;*.oga" << false;
     QTest::newRow("the first twenty rows keep their extensions first")
         << Steps{{1, true}, {21, false}, {22, false}, {23, false}, {24, false}, {25, false}, {26, false},
-                 {27, false}, {28, false}, {29, false}}
+                 {27, false}, {28, false}, {29, false}, {30, false}, {31, false}}
         << kFirstTypes << true;
 }
 
