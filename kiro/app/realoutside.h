@@ -39,7 +39,9 @@ struct RealOutside {
     RealColourChooser colours;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
-    WMP player{std::make_unique<GstPlaybinEngine>(PlaybinOptions{false, audioOutputFromEnvironment()})};
+    // Before the player, whose engine sends its sound through it.
+    AudioChain sound{audioOutputFromEnvironment()};
+    WMP player{std::make_unique<GstPlaybinEngine>(PlaybinOptions(), &sound)};
     TagLibTagReader tagReader;
     SqliteTagCache tagCache;
 
@@ -57,7 +59,7 @@ struct RealOutside {
                                  launcher, fileDialog, pointer, folderChooser, probe,
                                  saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
-                                 remoteControl, &tagReader, &tagCache};
+                                 remoteControl, &tagReader, &tagCache, &sound};
     }
 
     // Lets the boxes, the file dialog and the progress dialog belong to the window once

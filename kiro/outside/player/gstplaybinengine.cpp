@@ -44,6 +44,18 @@ GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
     : PlaybackEngine(parent)
     , m_options(options)
 {
+    AudioOutputChoice output = m_options.output;
+    if (m_options.fakeAudioSink)
+        output.kind = AudioOutputChoice::Kind::Fake;
+    m_ownChain = std::make_unique<AudioChain>(output);
+    m_chain = m_ownChain.get();
+}
+
+GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent)
+    : PlaybackEngine(parent)
+    , m_options(options)
+    , m_chain(chain)
+{
 }
 
 bool GstPlaybinEngine::ensurePlaybin()
@@ -58,10 +70,7 @@ bool GstPlaybinEngine::ensurePlaybin()
     m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     if (GstElement *videoSink = makeVideoSink())
         g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
-    AudioOutputChoice output = m_options.output;
-    if (m_options.fakeAudioSink)
-        output.kind = AudioOutputChoice::Kind::Fake;
-    if (GstElement *audioSink = AudioChain(output).makeSink()) {
+    if (GstElement *audioSink = m_chain->makeSink()) {
         GstPad *pad = gst_element_get_static_pad(audioSink, "sink");
         gst_pad_add_probe(pad,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER

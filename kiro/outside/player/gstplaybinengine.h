@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -40,6 +41,10 @@ class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
     explicit GstPlaybinEngine(PlaybinOptions options = PlaybinOptions(), QObject *parent = nullptr);
+    // Sends the sound through `chain`, whose own output then takes the place of the one
+    // `options` names (fakeAudioSink and output are not read). The chain must outlive the
+    // engine; its settings may change at any time.
+    GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent = nullptr);
     // Runs what is still queued, stops playback and waits for GStreamer's threads to
     // finish.
     ~GstPlaybinEngine() override;
@@ -77,6 +82,9 @@ private:
     bool ensurePlaybin();
 
     PlaybinOptions m_options;
+    // The chain the sound goes through: the one given, or one of the engine's own.
+    std::unique_ptr<AudioChain> m_ownChain;
+    AudioChain *m_chain = nullptr;
     GstElementPtr m_playbin;
     bool m_playbinTried = false;
     double m_volume = 1.0;

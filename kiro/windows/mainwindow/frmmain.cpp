@@ -27,6 +27,7 @@
 #include "windows/mainwindow/playingmarker.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
+#include "windows/sound/soundmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,8 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    if (context.sound)
+        m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
     buildList();
     m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
                                                         [this] {

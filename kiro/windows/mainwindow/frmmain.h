@@ -44,6 +44,8 @@ class Quellin;
 class SaveProgress;
 class SettingsKeys;
 class SettingsStore;
+class SoundMenu;
+class SoundShaping;
 class TagCache;
 class TagReader;
 class frmBC;
@@ -75,6 +77,8 @@ struct MainWindowContext {
     // either null no tags are read.
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
+    // ReplayGain and the equalizer of the sound output; null leaves the sound commands out.
+    SoundShaping *sound = nullptr;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
@@ -220,6 +224,7 @@ private:
 
 
     MainActions *m_actions = nullptr;
+    SoundMenu *m_sound = nullptr; // null without a sound chain
     CompactMark *m_compactMark = nullptr; // a child of the compact window
     MenuRefresh *m_refresh = nullptr;
     ListSelection *m_selection = nullptr;
