@@ -17,6 +17,8 @@
 #include "outside/settings/realsettingskeys.h"
 #include "outside/tags/sqlitetagcache.h"
 #include "outside/tags/taglibtagreader.h"
+#include "outside/nowplaying/dbusnotifier.h"
+#include "outside/nowplaying/taglibartfinder.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -44,6 +46,8 @@ struct RealOutside {
     WMP player{std::make_unique<GstPlaybinEngine>(PlaybinOptions(), &sound)};
     TagLibTagReader tagReader;
     SqliteTagCache tagCache;
+    TagLibArtFinder artFinder;
+    DBusNotifier notifier;
 
     // Settings that cannot be saved are told once in the player's status line: it does
     // not interrupt the user, where a message box would at every start and at exit.
@@ -59,7 +63,7 @@ struct RealOutside {
                                  launcher, fileDialog, pointer, folderChooser, probe,
                                  saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
-                                 remoteControl, &tagReader, &tagCache, &sound};
+                                 remoteControl, &tagReader, &tagCache, &artFinder, &notifier, &sound};
     }
 
     // Lets the boxes, the file dialog and the progress dialog belong to the window once

@@ -151,6 +151,13 @@ void PlayerCommands::seekTo(const QString &trackId, qint64 positionUs)
     m_player.seekTo(positionUs / 1000);
 }
 
+void PlayerCommands::showArt(const QString &path, const QString &artFile)
+{
+    m_artPath = path;
+    m_artFile = artFile;
+    Q_EMIT changed();
+}
+
 PlayerStatus PlayerCommands::status() const
 {
     PlayerStatus s;
@@ -176,6 +183,8 @@ PlayerStatus PlayerCommands::status() const
         s.artist = shown.artist;
         s.album = shown.album;
         s.trackId = m_trackIds.current();
+        if (s.path == m_artPath)
+            s.artFile = m_artFile;
     }
     s.lengthUs = lengthUs(s.path, state);
 

@@ -43,6 +43,8 @@ struct PlayerStatus {
     int volume = 100;
     // Whether the loaded file can be moved now (MediaPlayer::canSeek).
     bool canSeek = false;
+    // A picture file of the loaded file's art; empty when it has none or nothing is loaded.
+    QString artFile;
 
     bool operator==(const PlayerStatus &) const = default;
 };
@@ -90,6 +92,10 @@ public:
     // The known tags may have changed: the status is compared again.
     void tagsKnown() { Q_EMIT changed(); }
 
+    // The art of the file `path` is the picture file `artFile` ("" for none); the status
+    // shows it while `path` is the loaded file. Emits changed().
+    void showArt(const QString &path, const QString &artFile);
+
     // Moves the player's volume, as its own control does (0 to 100).
     void setVolume(int percent);
 
@@ -125,6 +131,8 @@ private:
     MediaPlayer &m_player;
     TrackIds m_trackIds;
     const QHash<QString, TagInfo> *m_knownTags = nullptr;
+    QString m_artPath;
+    QString m_artFile;
     // The length learnt of m_lengthPath; asking again would wait on the player.
     mutable QString m_lengthPath;
     mutable qint64 m_lengthUs = -1;

@@ -68,6 +68,8 @@ QVariantMap MprisPlayerAdaptor::metadataOf(const PlayerStatus &status)
         map.insert(QStringLiteral("xesam:album"), status.album);
     if (status.lengthUs >= 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong(status.lengthUs));
+    if (!status.artFile.isEmpty())
+        map.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(status.artFile).toString(QUrl::FullyEncoded));
     return map;
 }
 
@@ -93,7 +95,8 @@ QStringList MprisPlayerAdaptor::changedProperties(const PlayerStatus &before, co
     if (before.playing != now.playing)
         names.append(kPlaybackStatus);
     if (before.path != now.path || before.trackId != now.trackId || before.title != now.title
-        || before.artist != now.artist || before.album != now.album || before.lengthUs != now.lengthUs)
+        || before.artist != now.artist || before.album != now.album || before.lengthUs != now.lengthUs
+        || before.artFile != now.artFile)
         names.append(kMetadata);
     if (before.canPlay != now.canPlay)
         names.append(kCanPlay);

@@ -53,7 +53,7 @@ public:
     static QString playbackStatusText(PlayerStatus::Playing playing);
     // mpris:trackid (the loaded entry's, TrackIds), xesam:url and xesam:title of the
     // loaded file, xesam:artist (a list of one) and xesam:album when told, and
-    // mpris:length when known; only the no-track id when nothing is loaded.
+    // mpris:length when known, mpris:artUrl (a file:// URL) when it has art; only the no-track id when nothing is loaded.
     static QVariantMap metadataOf(const PlayerStatus &status);
 
     QString playbackStatus() const;

@@ -22,6 +22,8 @@
 #include "windows/mainwindow/listselection.h"
 #include "windows/mainwindow/listview.h"
 #include "windows/mainwindow/mainactions.h"
+#include "windows/mainwindow/artlabel.h"
+#include "windows/mainwindow/nowplaying.h"
 #include "windows/mainwindow/panelwiring.h"
 #include "windows/mainwindow/compactmark.h"
 #include "windows/mainwindow/playingmarker.h"
@@ -42,6 +44,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kiro {
@@ -76,6 +79,10 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,
+                                                                  m_services->playback, m_player,
+                                                                  m_services->commands, m_settings,
+                                                                  *m_actions->mnuOptions});
     if (context.sound)
         m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
     buildList();
@@ -287,7 +294,16 @@ void frmMain::buildList()
     if (WMP) {
         WMP->setParent(central);
         WMP->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(WMP, 0);
+        if (ArtLabel *art = m_nowPlaying->artArea()) {
+            auto *bottom = new QHBoxLayout;
+            bottom->setContentsMargins(0, 0, 0, 0);
+            bottom->setSpacing(0);
+            bottom->addWidget(art, 0, Qt::AlignVCenter);
+            bottom->addWidget(WMP, 1);
+            layout->addLayout(bottom, 0);
+        } else {
+            layout->addWidget(WMP, 0);
+        }
     }
     setCentralWidget(central);
     connectList();

@@ -34,6 +34,9 @@ class FolderChooser;
 class FontDialog;
 class Help;
 class ListTags;
+class NowPlaying;
+class ArtFinder;
+class DesktopNotifier;
 class ListLook;
 class ListSelection;
 class MainActions;
@@ -77,6 +80,11 @@ struct MainWindowContext {
     // either null no tags are read.
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
+    // The playing file's art beside the player area and for the remote control; null:
+    // no art and no art area.
+    ArtFinder *artFinder = nullptr;
+    // Desktop notifications of new files, when the user asks for them; null: none.
+    DesktopNotifier *notifier = nullptr;
     // ReplayGain and the equalizer of the sound output; null leaves the sound commands out.
     SoundShaping *sound = nullptr;
 };
@@ -128,6 +136,8 @@ public:
     PlayList &playList() { return m_list; }
     const PlayList &playList() const { return m_list; }
     Playback &playback() { return m_services->playback; }
+    // The remote control's commands and status.
+    PlayerCommands &playerCommands() { return m_services->commands; }
     // Repeat and Random, which the toolbar shows.
     PlayOrder &playOrder() { return m_services->order; }
     // The hidden holder of search results.
@@ -211,6 +221,8 @@ private:
     std::unique_ptr<frmSml> m_sml;
     std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;
+    // Refers to the services: goes before them.
+    std::unique_ptr<NowPlaying> m_nowPlaying;
     bool m_closeAfterSearch = false;
 
     ListLook *m_look = nullptr;

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void metadataTellsTheTagsOnceAndOnlyWhenTheyChange();
     void openUriPlaysAnExistingFile_data();
     void openUriPlaysAnExistingFile();
+    void metadataNamesTheArtOfTheLoadedFile();
 
 private:
     Client m_client;
@@ -273,6 +274,32 @@ void TestMprisMetadata::openUriPlaysAnExistingFile()
     QCOMPARE(rig.list.SelectedEntry(), 2);
     QCOMPARE(rig.player.fileName(), path);
     QCOMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("xesam:url").toString(), uri);
+}
+
+void TestMprisMetadata::metadataNamesTheArtOfTheLoadedFile()
+{
+    Rig rig(2);
+    rig.playback.StartPlaying(false);
+    rig.player.report(PlayState::Playing);
+    QVERIFY(!mapOf(m_client.get(kPlayer, "Metadata")).contains("mpris:artUrl"));
+
+    ChangeRecorder recorder;
+    Subscription subscription(m_client, recorder);
+    rig.commands.showArt(pathAt(0), QStringLiteral("/cache/tonvella/art/a #1.png"));
+    QTRY_COMPARE(recorder.changes.size(), 1);
+    QCOMPARE(recorder.changes.last().changed.keys(), QStringList{"Metadata"});
+    const QVariantMap metadata = mapOf(recorder.changes.last().changed.value("Metadata"));
+    QCOMPARE(metadata.value("mpris:artUrl").toString(), QStringLiteral("file:///cache/tonvella/art/a%20%231.png"));
+
+    // Art of another file than the loaded one is not shown; neither is art after a stop.
+    rig.player.finish();
+    QTRY_COMPARE(recorder.changes.size(), 2);
+    QVERIFY(!mapOf(m_client.get(kPlayer, "Metadata")).contains("mpris:artUrl"));
+    rig.commands.showArt(pathAt(1), QStringLiteral("/cache/b.png"));
+    QTRY_COMPARE(mapOf(m_client.get(kPlayer, "Metadata")).value("mpris:artUrl").toString(),
+                 QStringLiteral("file:///cache/b.png"));
+    rig.playback.StopPlaying();
+    QTRY_COMPARE(mapOf(m_client.get(kPlayer, "Metadata")).keys(), QStringList{"mpris:trackid"});
 }
 
 // Runs the tests under a session bus of their own.

@@ -56,6 +56,9 @@ struct Rig {
     // No tags are read unless a test sets both before open().
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
+    // No art and no notifications unless a test sets them before open().
+    ArtFinder *artFinder = nullptr;
+    DesktopNotifier *notifier = nullptr;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -70,7 +73,7 @@ struct Rig {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
             folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
-            false, tagReader, tagCache, &sound});
+            false, tagReader, tagCache, artFinder, notifier, &sound});
         return *window;
     }
 

@@ -98,7 +98,9 @@ void TestFrmMain::menus_data()
                                          "&Stop|Ctrl+S", "-", "&Exit|"};
     QTest::newRow("Options") << "mnuOptions" << "&Options"
                              << QStringList{"&Show|", "-", "&Font...|F4",
-                                            "&Background options...|F6", "-", "Small &View|F11"};
+                                            "&Background options...|F6", "-", "Small &View|F11",
+                                            // Added after the original items.
+                                            "-", "Notify on new track|"};
     QTest::newRow("Show") << "mnuShowMenu" << "&Show"
                           << QStringList{"&File name|Ctrl+F1", "Folder &and file name|Ctrl+F2",
                                          "Full &path|Ctrl+F3", "&Title|Ctrl+F4"};
