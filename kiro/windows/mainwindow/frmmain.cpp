@@ -79,12 +79,12 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    if (context.sound)
+        m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
     m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,
                                                                   m_services->playback, m_player,
                                                                   m_services->commands, m_settings,
                                                                   *m_actions->mnuOptions});
-    if (context.sound)
-        m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
     buildList();
     m_tags = std::make_unique<ListTags>(ListTags::Parts{m_list, *LV, *this, context.tagReader, context.tagCache,
                                                         [this] {
