@@ -43,7 +43,9 @@ struct RealOutside {
     RealColourChooser colours;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
-    WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment())};
+    // Before the player, whose engine sends its sound through it.
+    AudioChain sound{audioOutputFromEnvironment()};
+    WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment(), &sound)};
     TagLibTagReader tagReader;
     SqliteTagCache tagCache;
     TagLibArtFinder artFinder;
@@ -67,7 +69,7 @@ struct RealOutside {
                                  saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
                                  remoteControl, &tagReader, &tagCache, &artFinder, &notifier,
-                                 remoteControl ? &instances : nullptr, &tray};
+                                 remoteControl ? &instances : nullptr, &tray, &sound};
     }
 
     // Lets the boxes, the file dialog and the progress dialog belong to the window once

@@ -16,7 +16,6 @@ namespace kiro {
 PlaybinOptions playbinOptionsFromEnvironment()
 {
     PlaybinOptions options;
-    options.fakeAudioSink = qEnvironmentVariable("TONVELLA_AUDIO_OUTPUT") == QLatin1String("fake");
     options.output = audioOutputFromEnvironment();
     return options;
 }
@@ -61,6 +60,20 @@ GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
     : PlaybackEngine(parent)
     , m_options(options)
 {
+    AudioOutputChoice output = m_options.output;
+    if (m_options.fakeAudioSink)
+        output.kind = AudioOutputChoice::Kind::Fake;
+    m_ownChain = std::make_unique<AudioChain>(output);
+    m_chain = m_ownChain.get();
+    m_drainTimer.setInterval(kDrainTickMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, &GstPlaybinEngine::checkDrained);
+}
+
+GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent)
+    : PlaybackEngine(parent)
+    , m_options(options)
+    , m_chain(chain)
+{
     m_drainTimer.setInterval(kDrainTickMs);
     connect(&m_drainTimer, &QTimer::timeout, this, &GstPlaybinEngine::checkDrained);
 }
@@ -77,10 +90,7 @@ bool GstPlaybinEngine::ensurePlaybin()
     m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     if (GstElement *videoSink = makeVideoSink())
         g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
-    AudioOutputChoice output = m_options.output;
-    if (m_options.fakeAudioSink)
-        output.kind = AudioOutputChoice::Kind::Fake;
-    if (GstElement *audioSink = AudioChain(output).makeSink()) {
+    if (GstElement *audioSink = m_chain->makeSink()) {
         GstPad *pad = gst_element_get_static_pad(audioSink, "sink");
         gst_pad_add_probe(pad,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER

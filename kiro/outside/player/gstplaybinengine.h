@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -31,10 +32,8 @@ struct PlaybinOptions {
     std::function<void(qint64 gapNs, qint64 leadNs)> joinTimes;
 };
 
-// The options the program's environment asks for: TONVELLA_AUDIO_OUTPUT=fake sets
-// fakeAudioSink, so that tests which start the program itself never reach a sound card
-// (any other value, or none, leaves it off); the output as audioOutputFromEnvironment()
-// chooses it.
+// The options the program's environment asks for: the output as
+// audioOutputFromEnvironment() chooses it.
 PlaybinOptions playbinOptionsFromEnvironment();
 
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
@@ -54,6 +53,10 @@ class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
     explicit GstPlaybinEngine(PlaybinOptions options = PlaybinOptions(), QObject *parent = nullptr);
+    // Sends the sound through `chain`, whose own output then takes the place of the one
+    // `options` names (fakeAudioSink and output are not read). The chain must outlive the
+    // engine; its settings may change at any time.
+    GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent = nullptr);
     // Runs what is still queued, stops playback and waits for GStreamer's threads to
     // finish.
     ~GstPlaybinEngine() override;
@@ -96,6 +99,9 @@ private:
     bool ensurePlaybin();
 
     PlaybinOptions m_options;
+    // The chain the sound goes through: the one given, or one of the engine's own.
+    std::unique_ptr<AudioChain> m_ownChain;
+    AudioChain *m_chain = nullptr;
     GstElementPtr m_playbin;
     bool m_playbinTried = false;
     double m_volume = 1.0;

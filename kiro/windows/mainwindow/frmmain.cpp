@@ -35,6 +35,7 @@
 #include "windows/mainwindow/playlistview.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
+#include "windows/sound/soundmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,6 +100,8 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    if (context.sound)
+        m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
     // Before the now-playing option, which keeps the last place in the Options menu.
     connectTray(context);
     m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,

@@ -47,6 +47,8 @@ class Quellin;
 class SaveProgress;
 class SettingsKeys;
 class SettingsStore;
+class SoundMenu;
+class SoundShaping;
 class TagCache;
 class TagReader;
 class InstanceChannel;
@@ -91,6 +93,8 @@ struct MainWindowContext {
     InstanceChannel *instances = nullptr;
     // The system tray icon of the "Show in tray" option; null: the desktop has no tray.
     TrayIcon *tray = nullptr;
+    // ReplayGain and the equalizer of the sound output; null leaves the sound commands out.
+    SoundShaping *sound = nullptr;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
@@ -263,6 +267,7 @@ private:
 
 
     MainActions *m_actions = nullptr;
+    SoundMenu *m_sound = nullptr; // null without a sound chain
     CompactMark *m_compactMark = nullptr; // a child of the compact window
     MenuRefresh *m_refresh = nullptr;
     ListSelection *m_selection = nullptr;

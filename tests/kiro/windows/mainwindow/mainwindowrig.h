@@ -11,6 +11,7 @@
 #include "fakes/fakemediaplayer.h"
 #include "fakes/fakesettingskeys.h"
 #include "fakes/fakesettingsstore.h"
+#include "fakes/fakesoundshaping.h"
 #include "fakes/fakequellin.h"
 #include "windows/mainwindow/frmmain.h"
 #include "fakes/recordingmessageboxes.h"
@@ -51,6 +52,7 @@ struct Rig {
     FakeDriveList drives;
     FakeColourChooser colours;
     RecordingSaveProgress saveProgress;
+    FakeSoundShaping sound;
     // No tags are read unless a test sets both before open().
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
@@ -74,7 +76,7 @@ struct Rig {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
             folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
-            false, tagReader, tagCache, artFinder, notifier, instances, tray});
+            false, tagReader, tagCache, artFinder, notifier, instances, tray, &sound});
         return *window;
     }
 
