@@ -5,9 +5,16 @@
 // search never wanders into what the drive list hides, nor the other way round.
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 
 namespace tonvella {
 
@@ -80,6 +87,42 @@ inline bool isPseudoFileSystemMagic(unsigned long magic)
             return true;
     }
     return false;
+}
+
+// True when the mount table names the file system of `device` devtmpfs, which reports
+// tmpfs's magic number; false when the table cannot be read.
+inline bool isDevtmpfsDevice(dev_t device)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> table(std::fopen("/proc/self/mountinfo", "re"), &std::fclose);
+    if (!table)
+        return false;
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &capacity, table.get()) > 0) {
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (std::sscanf(line, "%*u %*u %u:%u", &major, &minor) != 2 || makedev(major, minor) != device)
+            continue;
+        const char *separator = std::strstr(line, " - ");
+        found = separator && std::strncmp(separator + 3, "devtmpfs ", 9) == 0;
+    }
+    std::free(line);
+    return found;
+}
+
+// True when the file at `path` (links followed) lies on a pseudo file system, as a walk
+// would tell it; false when it cannot be looked at.
+inline bool isOnPseudoFileSystem(const char *path)
+{
+    struct statfs fs {};
+    if (::statfs(path, &fs) != 0)
+        return false;
+    const auto magic = static_cast<unsigned long>(fs.f_type);
+    if (magic != TMPFS_MAGIC)
+        return isPseudoFileSystemMagic(magic);
+    struct stat own {};
+    return ::stat(path, &own) == 0 && isDevtmpfsDevice(own.st_dev);
 }
 
 } // namespace tonvella

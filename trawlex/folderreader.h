@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <cerrno>
+
+#include <stop_token>
+
 namespace trawlex {
 
 // Reads folders for a search. The real one is PosixFolderReader; tests wrap it to make
@@ -16,6 +20,16 @@ public:
     // folder could be read; otherwise returns the errno of the failure and leaves listing
     // unchanged.
     virtual int readFolder(const QString &path, FolderListing &listing) = 0;
+
+    // As readFolder, but gives up, returning ECANCELED with listing unchanged, once stop
+    // is requested: a reader that can looks at it before each entry. This one looks
+    // only before it begins, then reads the whole folder.
+    virtual int readFolderUnlessStopped(const QString &path, FolderListing &listing, const std::stop_token &stop)
+    {
+        if (stop.stop_requested())
+            return ECANCELED;
+        return readFolder(path, listing);
+    }
 };
 
 } // namespace trawlex

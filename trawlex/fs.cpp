@@ -38,12 +38,19 @@ FS::~FS() = default;
 
 void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl)
 {
+    SearchFile(List, StartDir, FilePattern, lbl, {});
+}
+
+void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
+                    std::stop_token stop)
+{
     // A fresh reader per call: what it learns about mounted file systems may be stale by
     // the next search.
     try {
         PosixFolderReader ownReader;
         const PatternList patterns(FilePattern);
-        Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead);
+        Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead,
+                  std::move(stop));
         walk.run(StartDir);
     } catch (const std::bad_alloc &) {
         throw Error(7, QStringLiteral("Out of memory"));

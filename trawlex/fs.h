@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 
 namespace trawlex {
 
@@ -68,6 +69,15 @@ public:
     // was added kept; std::bad_alloc never leaves the call. Any other exception thrown
     // by List, lbl or the message sink passes through unchanged, ending the search.
     void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl);
+
+    // As above, but ends soon once stop is requested, from another thread or from an
+    // event the search processes: it looks at stop before each folder, each entry of a
+    // folder being read (on its reading threads too) and each path it adds. It then
+    // returns with what was added kept, lbl as it last was, nothing more shown (not even
+    // the skipped names) and nothing thrown for it; a search stopped before its start
+    // folder was read adds nothing and throws nothing.
+    void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
+                    std::stop_token stop);
 
 private:
     std::unique_ptr<MessageSink> m_ownMessages;

@@ -31,27 +31,6 @@ bool isDotOrDotDot(const char *name) noexcept
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// devtmpfs reports the tmpfs magic number; only the mount table tells the two apart.
-bool isDevtmpfs(quint64 device)
-{
-    std::unique_ptr<FILE, int (*)(FILE *)> table(std::fopen("/proc/self/mountinfo", "re"), &std::fclose);
-    if (!table)
-        return false;
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    bool found = false;
-    while (!found && ::getline(&line, &capacity, table.get()) > 0) {
-        unsigned major = 0;
-        unsigned minor = 0;
-        if (std::sscanf(line, "%*u %*u %u:%u", &major, &minor) != 2 || makedev(major, minor) != device)
-            continue;
-        const char *separator = std::strstr(line, " - ");
-        found = separator && std::strncmp(separator + 3, "devtmpfs ", 9) == 0;
-    }
-    std::free(line);
-    return found;
-}
-
 // A name of digits only: in the process file system, one process's folder.
 bool isProcessFolderName(const char *name) noexcept
 {
@@ -90,9 +69,9 @@ int openFolder(const QString &path, DirPtr &dir, struct stat &self)
 
 // The walk's inner loop: files every entry of `dir` that is a folder or a regular file
 // (through a link, unless `found` is on a pseudo file system) into `found`, by kind and
-// by whether its name decodes. Returns 0, or the errno of a failed read, `found` then
-// partly filled.
-int readEntries(DIR *dir, FolderListing &found)
+// by whether its name decodes. Returns 0, or the errno of a failed read (ECANCELED once
+// `stop` is requested), `found` then partly filled.
+int readEntries(DIR *dir, FolderListing &found, const std::stop_token &stop)
 {
     const int fd = ::dirfd(dir);
     // A pseudo file system's links lead anywhere (/proc/N/root is the whole file system
@@ -101,6 +80,8 @@ int readEntries(DIR *dir, FolderListing &found)
     const bool followLinks = !found.pseudoFileSystem;
     const bool skipProcesses = found.pseudoFileSystem && isProcessFileSystem(fd);
     for (;;) {
+        if (stop.stop_requested())
+            return ECANCELED;
         errno = 0;
         const dirent *entry = ::readdir(dir);
         if (!entry) {
@@ -155,7 +136,7 @@ bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
     struct statfs fs {};
     if (::fstatfs(fd, &fs) == 0) {
         const auto magic = static_cast<unsigned long>(fs.f_type);
-        pseudo = magic == TMPFS_MAGIC ? isDevtmpfs(device) : tonvella::isPseudoFileSystemMagic(magic);
+        pseudo = magic == TMPFS_MAGIC ? tonvella::isDevtmpfsDevice(dev_t(device)) : tonvella::isPseudoFileSystemMagic(magic);
     }
     // Two threads meeting a new file system together both ask; they get the same answer.
     const std::lock_guard lock(m_pseudoMutex);
@@ -165,6 +146,14 @@ bool PosixFolderReader::isPseudoFileSystem(int fd, quint64 device)
 
 int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
 {
+    return readFolderUnlessStopped(path, listing, {});
+}
+
+int PosixFolderReader::readFolderUnlessStopped(const QString &path, FolderListing &listing,
+                                               const std::stop_token &stop)
+{
+    if (stop.stop_requested())
+        return ECANCELED;
     DirPtr dir;
     struct stat self {};
     if (const int error = openFolder(path, dir, self))
@@ -172,7 +161,7 @@ int PosixFolderReader::readFolder(const QString &path, FolderListing &listing)
     FolderListing found;
     found.id = {quint64(self.st_dev), quint64(self.st_ino)};
     found.pseudoFileSystem = isPseudoFileSystem(::dirfd(dir.get()), quint64(self.st_dev));
-    if (const int error = readEntries(dir.get(), found))
+    if (const int error = readEntries(dir.get(), found, stop))
         return error;
     listing = std::move(found);
     return 0;

@@ -17,6 +17,8 @@ namespace trawlex {
 class PosixFolderReader final : public FolderReader {
 public:
     int readFolder(const QString &path, FolderListing &listing) override;
+    // Looks at stop before each entry: a folder of a million entries gives up as soon.
+    int readFolderUnlessStopped(const QString &path, FolderListing &listing, const std::stop_token &stop) override;
 
 private:
     bool isPseudoFileSystem(int fd, quint64 device);

@@ -18,10 +18,12 @@ constexpr auto kSlowRead = std::chrono::microseconds(100);
 
 } // namespace
 
-ReadAhead::ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options)
+ReadAhead::ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options,
+                     std::stop_token stop)
     : m_reader(reader)
     , m_patterns(patterns)
     , m_options(options)
+    , m_stop(std::move(stop))
 {
     // Reserved in full: the walk adds threads while others run, and moving them then
     // would not do.
@@ -89,7 +91,7 @@ void ReadAhead::read(Folder &folder)
 {
     try {
         FolderListing listing;
-        folder.m_error = m_reader.readFolder(folder.m_path, listing);
+        folder.m_error = m_reader.readFolderUnlessStopped(folder.m_path, listing, m_stop);
         if (folder.m_error == 0)
             folder.m_prepared = PreparedFolder::fromListing(folder.m_path, listing, m_patterns);
     } catch (...) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -70,8 +71,11 @@ public:
 
     // reader and patterns must outlive this object; reader must allow calls from several
     // threads at once when options.threads is not 0. Starts the threads; when the system
-    // refuses some, the search makes do with those it got.
-    ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options);
+    // refuses some, the search makes do with those it got. Once stop is requested, every
+    // folder not yet read, and every read under way as soon as the reader looks, ends
+    // with the error ECANCELED.
+    ReadAhead(FolderReader &reader, const PatternList &patterns, ReadAheadOptions options,
+              std::stop_token stop = {});
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
@@ -108,6 +112,7 @@ private:
     FolderReader &m_reader;
     const PatternList &m_patterns;
     const ReadAheadOptions m_options;
+    const std::stop_token m_stop;
 
     std::mutex m_mutex;
     std::condition_variable m_workToDo;

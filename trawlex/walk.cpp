@@ -19,13 +19,14 @@ const QString kFullListMessage = QStringLiteral("You've filled the list box. Aba
 } // namespace
 
 Walk::Walk(ResultList &list, StatusCaption &caption, MessageSink &messages, FolderReader &reader,
-           const PatternList &patterns, ReadAheadOptions options)
+           const PatternList &patterns, ReadAheadOptions options, std::stop_token stop)
     : m_list(list)
     , m_caption(caption)
     , m_messages(messages)
     , m_reader(reader)
     , m_patterns(patterns)
     , m_options(options)
+    , m_stop(std::move(stop))
 {
 }
 
@@ -34,14 +35,18 @@ void Walk::run(const QString &startDir)
     const QString start = startDir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(startDir).absoluteFilePath());
     {
         // Whichever way the walk ends, leaving this scope stops the reading threads.
-        ReadAhead ahead(m_reader, m_patterns, m_options);
+        ReadAhead ahead(m_reader, m_patterns, m_options, m_stop);
         const ReadAhead::Folder &root = ahead.take(ahead.start(start));
+        // A stopped search owes its caller nothing, not even the start folder's failure.
+        if (m_stop.stop_requested())
+            return;
         if (root.error())
             throw Error::fromFolderErrno(root.error());
         m_visited.insert(root.prepared().id);
         searchFolder(ahead, root, nullptr);
     }
-    if (m_undecodable > 0) {
+    // The user who stopped the search has no use for news of what it skipped.
+    if (m_undecodable > 0 && !m_stop.stop_requested()) {
         m_messages.showMessage(QString::number(m_undecodable)
                                + QStringLiteral(" names were skipped: they are not valid UTF-8, so no path can "
                                                 "reach them. The first: ")
@@ -89,10 +94,18 @@ Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &fold
     // Lets the host repaint its window and show the caption while the search runs.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+    // The events just processed are where a user's stop usually comes from.
+    if (m_stop.stop_requested())
+        return Outcome::Abandoned;
 
     noteUndecodable(folder.prepared());
     for (const std::shared_ptr<ReadAhead::Folder> &next : folder.subfolders()) {
         const ReadAhead::Folder &sub = ahead.take(*next);
+        // A stop may have cut this read short: its error is no failure to show.
+        if (m_stop.stop_requested()) {
+            ahead.drop(*next);
+            return Outcome::Abandoned;
+        }
         if (!enters(folder, sub)) {
             ahead.drop(*next);
             continue;
@@ -107,6 +120,8 @@ Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &fold
     }
 
     for (const QString &path : folder.prepared().files) {
+        if (m_stop.stop_requested())
+            return Outcome::Abandoned;
         if (!m_list.AddItem(path)) {
             m_messages.showMessage(kFullListMessage);
             return Outcome::Abandoned;

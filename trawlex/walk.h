@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <unordered_set>
 
 namespace trawlex {
@@ -22,8 +23,9 @@ class StatusCaption;
 // the walk reaches it.
 class Walk {
 public:
+    // Once stop is requested the walk ends where it is, as FS::SearchFile says.
     Walk(ResultList &list, StatusCaption &caption, MessageSink &messages, FolderReader &reader,
-         const PatternList &patterns, ReadAheadOptions options);
+         const PatternList &patterns, ReadAheadOptions options, std::stop_token stop = {});
     Walk(const Walk &) = delete;
     Walk &operator=(const Walk &) = delete;
 
@@ -31,7 +33,8 @@ public:
     // message shown, when startDir cannot be read. Folders and matching files whose
     // names are not valid UTF-8 are skipped, and one message at the end tells how many
     // and names the first. Returns (or throws) only once no thread of the search runs
-    // any more.
+    // any more. A stop ends it with what was added kept and nothing more shown; a stop
+    // before the start folder was read also keeps the error from being thrown.
     void run(const QString &startDir);
 
 private:
@@ -50,6 +53,7 @@ private:
     FolderReader &m_reader;
     const PatternList &m_patterns;
     const ReadAheadOptions m_options;
+    const std::stop_token m_stop;
     std::unordered_set<FolderId> m_visited;
     qsizetype m_undecodable = 0;
     QString m_firstUndecodable;

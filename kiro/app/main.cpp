@@ -1,15 +1,53 @@
 #include "app/realoutside.h"
 #include "logic/mainwindow/commandline.h"
 #include "logic/mainwindow/commandlinerequest.h"
+#include "logic/mainwindow/instancestart.h"
+#include "outside/instance/dbusinstancechannel.h"
+#include "outside/instance/realpathfacts.h"
 #include "windows/mainwindow/frmmain.h"
 
 #include <QApplication>
+#include <QDir>
+
+namespace {
+
+// A start with media files only (a file manager's "Open with", a double click) gives them
+// to the player that already runs and ends. Runs before the toolkit opens the display:
+// the hand-over needs an event dispatcher and the bus, nothing more. True when a running
+// player took the files.
+bool handOverToRunningPlayer(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const kiro::InstanceStart start = kiro::decideInstanceStart(arguments, QDir::currentPath(), kiro::realPathFacts);
+    if (start.route != kiro::InstanceStart::Route::HandOver)
+        return false;
+    int coreArgc = 1;
+    char *coreArgv[] = {argv[0], nullptr};
+    const QCoreApplication core(coreArgc, coreArgv);
+    // A connection of its own, closed before the application object goes, so that the
+    // player started after a failed hand-over opens its bus afresh.
+    const QString connectionName = QStringLiteral("tonvella-hand-over");
+    bool taken = false;
+    {
+        kiro::DBusInstanceChannel channel(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
+        taken = channel.handOver(start.files);
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return taken;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // Help and version are answered before the application object exists: they need no
     // display and should come back at once.
     if (kiro::answerCommandLine(argc, argv, stdout))
+        return 0;
+    if (handOverToRunningPlayer(argc, argv))
         return 0;
     // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.
     kiro::CommandLine commandLine(argc, argv);
@@ -23,5 +61,9 @@ int main(int argc, char **argv)
     outside.adopt(&window);
     window.show();
     window.processStartupFile();
+    // Closed while the start-up file was open (Quit from the desktop during its message
+    // box): the loop that closing the last window would have ended has not begun.
+    if (window.hasClosed())
+        return 0;
     return app.exec();
 }

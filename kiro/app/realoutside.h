@@ -11,6 +11,8 @@
 #include "outside/desktop/realfolderchooser.h"
 #include "outside/desktop/realmessageboxes.h"
 #include "outside/desktop/realquellin.h"
+#include "outside/desktop/realtrayicon.h"
+#include "outside/instance/dbusinstancechannel.h"
 #include "outside/listfiles/realsaveprogress.h"
 #include "outside/settings/realsettingsstore.h"
 #include "outside/player/wmp.h"
@@ -41,11 +43,15 @@ struct RealOutside {
     RealColourChooser colours;
     GstDurationProbe probe;
     RealSaveProgress saveProgress;
-    WMP player{std::make_unique<GstPlaybinEngine>(PlaybinOptions{false, audioOutputFromEnvironment()})};
+    // Before the player, whose engine sends its sound through it.
+    AudioChain sound{audioOutputFromEnvironment()};
+    WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment(), &sound)};
     GuardedTagReader tagReader;
     SqliteTagCache tagCache;
     TagLibArtFinder artFinder;
     DBusNotifier notifier;
+    DBusInstanceChannel instances;
+    RealTrayIcon tray;
 
     // Settings that cannot be saved are told once in the player's status line: it does
     // not interrupt the user, where a message box would at every start and at exit.
@@ -55,13 +61,15 @@ struct RealOutside {
     }
 
     // The window's context over these objects; the window takes the player's widget over.
+    // With `remoteControl` the player is also the one later starts hand their files to.
     MainWindowContext context(const QStringList &arguments, bool remoteControl)
     {
         return MainWindowContext{player, player.widget(), quellin, settings, messages,
                                  launcher, fileDialog, pointer, folderChooser, probe,
                                  saveProgress, settingsKeys, drives, colours,
                                  QCoreApplication::applicationDirPath(), arguments,
-                                 remoteControl, &tagReader, &tagCache, &artFinder, &notifier};
+                                 remoteControl, &tagReader, &tagCache, &artFinder, &notifier,
+                                 remoteControl ? &instances : nullptr, &tray, &sound};
     }
 
     // Lets the boxes, the file dialog and the progress dialog belong to the window once

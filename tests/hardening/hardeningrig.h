@@ -28,8 +28,15 @@ public:
 // A play list driven by the real player control over GStreamer, its sound sent to a
 // fake sink.
 struct RealPlayerRig {
+    static PlaybinOptions fakeSound()
+    {
+        PlaybinOptions options;
+        options.fakeAudioSink = true;
+        return options;
+    }
+
     explicit RealPlayerRig(const QStringList &paths)
-        : player(std::make_unique<GstPlaybinEngine>(PlaybinOptions{true, {}}))
+        : player(std::make_unique<GstPlaybinEngine>(fakeSound()))
     {
         list.appendPaths(paths);
         list.select(0);

@@ -106,21 +106,28 @@ StartupFileKind classifyStartupFile(const QString &path)
     return looksBinary(head) ? StartupFileKind::NotText : StartupFileKind::ListOrSearch;
 }
 
+void openStartupMedia(const StartupFileContext &context, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    context.list.appendPaths(paths);
+    context.list.sort();
+    const QString &first = paths.first();
+    for (int i = context.list.count() - 1; i >= 0; --i) {
+        if (context.list.Path(i) == first) {
+            context.list.select(i);
+            break;
+        }
+    }
+    context.playback.StartPlaying(true);
+}
+
 void openStartupFile(const StartupFileContext &context, const QString &path)
 {
     switch (classifyStartupFile(path)) {
-    case StartupFileKind::Media: {
-        context.list.appendPaths({path});
-        context.list.sort();
-        for (int i = context.list.count() - 1; i >= 0; --i) {
-            if (context.list.Path(i) == path) {
-                context.list.select(i);
-                break;
-            }
-        }
-        context.playback.StartPlaying(true);
+    case StartupFileKind::Media:
+        openStartupMedia(context, {path});
         break;
-    }
     case StartupFileKind::NotText:
         context.messages.show(QStringLiteral("Open File"),
                               QStringLiteral("'") + path

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,5 +55,11 @@ struct StartupFileContext {
 // goes to processKV; anything else shows the "Open File" box naming the file, and the
 // list stays as it was. The window brings its menus into line on the changes.
 void openStartupFile(const StartupFileContext &context, const QString &path);
+
+// Opens media files as openStartupFile opens one: `paths` are appended to the list in
+// their order, the list is sorted, the entry of the first path becomes the selected
+// entry and plays (no random pick). Nothing happens for an empty `paths`. The caller has
+// checked that each names a media file.
+void openStartupMedia(const StartupFileContext &context, const QStringList &paths);
 
 } // namespace kiro

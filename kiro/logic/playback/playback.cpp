@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace kiro {
 
@@ -220,7 +221,10 @@ void Playback::onPlayStateChanged(int /*previous*/, int current)
     const QString joined = m_player.startedNext();
     if (!joined.isEmpty() && m_prepared.act != OrderStep::Act::Nothing && m_prepared.path == joined) {
         // The choice was made ahead and its file already sounds: carry it out as it stands.
-        const PreparedNext prepared = m_prepared;
+        // Spent now, so that selecting its entry takes back no name: the first name the
+        // player hears after the switch is the choice for the file that now sounds, which a
+        // short file, read to its end already, waits for.
+        const PreparedNext prepared = std::exchange(m_prepared, PreparedNext());
         carryOut({prepared.act, prepared.start.entry}, &prepared.start);
         return;
     }

@@ -69,8 +69,10 @@ void SearchRun::leave()
 
 void SearchRun::requestStop()
 {
-    if (m_running)
-        m_stop = true;
+    if (!m_running)
+        return;
+    m_stop = true;
+    m_walkStop.request_stop();
 }
 
 SearchRun::SearchRun(const SearchRunContext &context, QObject *parent)
@@ -113,6 +115,7 @@ void SearchRun::Reload(bool AskQ)
 
 void SearchRun::runSearch()
 {
+    m_walkStop = std::stop_source();
     RunningFlag running(m_running);
     BusyGuard busy(m_context.pointer);
     QStringList &raw = m_context.lstRaw;
@@ -121,7 +124,7 @@ void SearchRun::runSearch()
         RawResultList results(raw);
         try {
             m_context.FS.SearchFile(results, m_context.search.SDir, m_context.search.Exts,
-                                    m_context.host);
+                                    m_context.host, m_walkStop.get_token());
         } catch (const trawlex::Error &) {
             // The folder went away after the check: nothing was collected, and the
             // run ends like a search that found nothing.

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <stop_token>
+
 namespace trawlex {
 class FS;
 }
@@ -62,9 +64,10 @@ public:
     // is asked to close meanwhile should wait for searchFinished().
     bool isRunning() const { return m_running; }
 
-    // Lets the running search finish and bring its results in, then makes every Reload
-    // return at once until the outermost Reload or Batch has ended, so the searches of
-    // a search file still to come are skipped. Does nothing while no search runs.
+    // Ends the running search's walk where it is (soon, whatever the size of the tree),
+    // brings in what it found so far, then makes every Reload return at once until the
+    // outermost Reload or Batch has ended, so the searches of a search file still to
+    // come are skipped. Does nothing while no search runs.
     void requestStop();
     bool stopRequested() const { return m_stop; }
 
@@ -100,6 +103,8 @@ private:
     SearchRunContext m_context;
     bool m_running = false;
     bool m_stop = false;
+    // The running walk's stop; a fresh one for every walk.
+    std::stop_source m_walkStop;
     int m_depth = 0;
 };
 

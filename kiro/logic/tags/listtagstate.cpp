@@ -3,7 +3,10 @@
 #include "logic/playlist/playlist.h"
 #include "logic/tags/tagtext.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
+#include <limits>
 
 namespace kiro {
 
@@ -22,7 +25,10 @@ ListLength listLength(const PlayList &list, const QHash<QString, TagInfo> &tags)
         const auto found = tags.constFind(path);
         if (found != tags.cend() && found->lengthMs > 0) {
             ++length.timed;
-            length.totalMs += found->lengthMs;
+            // A damaged cache row or tag can claim any length: the sum stops at the
+            // largest one rather than wrapping round to a negative time.
+            if (qAddOverflow(length.totalMs, found->lengthMs, &length.totalMs))
+                length.totalMs = std::numeric_limits<qint64>::max();
         }
     }
     return length;

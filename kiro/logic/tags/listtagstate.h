@@ -15,7 +15,7 @@ class PlayList;
 struct ListLength {
     int files = 0;       // entries in the list
     int timed = 0;       // entries whose tags give a length
-    qint64 totalMs = 0;  // the sum of those lengths
+    qint64 totalMs = 0;  // the sum of those lengths, at most the largest qint64
     bool operator==(const ListLength &) const = default;
 };
 

@@ -17,7 +17,8 @@ QString tagTitle(const TagInfo &tags)
 
 QString lengthText(qint64 ms, const QLocale &locale)
 {
-    const qint64 seconds = ms > 0 ? (ms + 500) / 1000 : 0;
+    // Rounded without adding first, which would overflow for the largest lengths.
+    const qint64 seconds = ms > 0 ? ms / 1000 + (ms % 1000 >= 500 ? 1 : 0) : 0;
     const qint64 days = seconds / 86400;
     const qint64 rest = seconds % 86400;
     const QString clock = QStringLiteral("%1:%2:%3")

@@ -57,11 +57,15 @@ QIcon RealQuellin::FileIconPicture(const QString &path) const
     if (path.isEmpty())
         return QIcon();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const auto known = m_iconByType.constFind(type.name());
+    if (known != m_iconByType.cend())
+        return *known;
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());
     if (icon.isNull())
         icon = QFileIconProvider().icon(QFileInfo(path));
+    m_iconByType.insert(type.name(), icon);
     return icon;
 }
 

@@ -3,6 +3,9 @@
 #include "logic/playback/playorder.h"
 #include "outside/mpris/mprisservice.h"
 
+#include "common/pseudofilesystems.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -154,6 +157,10 @@ double MprisPlayerAdaptor::volume() const
 
 void MprisPlayerAdaptor::setVolume(double volume)
 {
+    // clamp passes NaN through, and NaN turns into any whole number: a value that is no
+    // number leaves the volume where it is.
+    if (!std::isfinite(volume))
+        return;
     m_commands.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }
 
@@ -234,7 +241,10 @@ void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
     const QUrl url(uri, QUrl::StrictMode);
     const QString path = url.isValid() && url.isLocalFile() ? url.toLocalFile() : QString();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    // A pseudo file system's "files" (/proc/self/mem, /sys/...) are kernel views that
+    // reading can block on or harm, the same ones a search never enters.
+    if (path.isEmpty() || !QFileInfo(path).isFile()
+        || tonvella::isOnPseudoFileSystem(QFile::encodeName(path).constData())) {
         if (auto *service = qobject_cast<MprisService *>(parent()))
             service->refuseCall(QStringLiteral("Not a file that exists: %1").arg(uri));
         return;

@@ -16,8 +16,9 @@ class PlayOrder;
 // Position is the loaded file's; CanSeek is true while it runs with a known length, and
 // then Seek and SetPosition move it (SetPosition only for the current track id); Seeked
 // follows every move, the player area's own included. Volume is the player's volume from 0.0
-// to 1.0 in steps of 0.01; a value set outside that range is brought inside. LoopStatus reads
-// "Track" while Repeat is on (the entry plays again at its end) and "None" otherwise;
+// to 1.0 in steps of 0.01; a value set outside that range is brought inside, and NaN or an
+// infinity leaves it unchanged. LoopStatus reads "Track" while Repeat is on (the entry
+// plays again at its end) and "None" otherwise;
 // Shuffle is Random. Both can be set once setOrder() gave the adaptor the play order;
 // any other LoopStatus ("Playlist") is left unset, as the list has no such mode.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
@@ -84,8 +85,8 @@ public Q_SLOTS:
     void Next();
     void Previous();
     void Seek(qlonglong offset);
-    // A file:// URI of an existing regular file is added to the end of the list and
-    // played; anything else is refused with org.freedesktop.DBus.Error.InvalidArgs and
+    // A file:// URI of an existing regular file, not on a pseudo file system such as proc
+    // or sysfs, is added to the end of the list and played; anything else is refused with org.freedesktop.DBus.Error.InvalidArgs and
     // changes nothing.
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     void OpenUri(const QString &uri);

@@ -1,5 +1,8 @@
 #include "outside/player/audiochain.h"
 
+#include "logic/sound/soundsettings.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QtGlobal>
 
@@ -37,6 +40,26 @@ bool addChain(GstBin *bin, std::initializer_list<GstElement *> elements)
     return gst_element_add_pad(GST_ELEMENT(bin), ghost);
 }
 
+// A reference of the chain's own to an element the bin will hold too.
+GstElementPtr keep(GstElement *element)
+{
+    return GstElementPtr(element ? GST_ELEMENT(gst_object_ref(element)) : nullptr);
+}
+
+// Gains above +60 dB count as none anywhere in the media layer: plenty of headroom for
+// the chain's own decisions, so rgvolume never lowers them by a peak it assumes.
+constexpr double kNoHeadroomLimitDb = 60.0;
+
+const char *const kGainTags[] = {GST_TAG_TRACK_GAIN, GST_TAG_TRACK_PEAK, GST_TAG_ALBUM_GAIN,
+                                 GST_TAG_ALBUM_PEAK, GST_TAG_REFERENCE_LEVEL};
+
+void readGain(const GstTagList *tags, const char *name, std::optional<double> *into)
+{
+    gdouble value = 0;
+    if (gst_tag_list_get_double(tags, name, &value))
+        *into = value;
+}
+
 } // namespace
 
 AudioOutputChoice audioOutputFromEnvironment()
@@ -47,6 +70,8 @@ AudioOutputChoice audioOutputFromEnvironment()
         choice.kind = AudioOutputChoice::Kind::Capture;
         choice.capturePath = capture;
         choice.captureInRealTime = qEnvironmentVariable("TONVELLA_AUDIO_CAPTURE_FAST") != QLatin1String("1");
+    } else if (qEnvironmentVariable("TONVELLA_AUDIO_OUTPUT") == QLatin1String("fake")) {
+        choice.kind = AudioOutputChoice::Kind::Fake;
     }
     return choice;
 }
@@ -55,6 +80,8 @@ AudioChain::AudioChain(AudioOutputChoice output)
     : m_output(std::move(output))
 {
 }
+
+AudioChain::~AudioChain() = default;
 
 GstElement *AudioChain::makeOutput() const
 {
@@ -79,30 +106,152 @@ GstElement *AudioChain::makeOutput() const
     return nullptr;
 }
 
-GstElement *AudioChain::makeSink() const
+GstElement *AudioChain::makeSink()
 {
     GstElement *bin = gst_bin_new("audio-chain");
     GstElement *convert = make("audioconvert", "convert");
+    GstElement *rgVolume = make("rgvolume", "replaygain");
+    GstElement *limiter = make("rglimiter", "limiter");
+    GstElement *toBands = make("audioconvert", "equalizer-convert");
+    GstElement *bands = make("equalizer-10bands", "equalizer");
+    GstElement *toOutput = make("audioconvert", "output-convert");
     GstElement *output = makeOutput();
+    GstElementPtr keptVolume = keep(rgVolume);
+    GstElementPtr keptLimiter = keep(limiter);
+    GstElementPtr keptBands = keep(bands);
     bool built = false;
     if (m_output.kind == AudioOutputChoice::Kind::Capture) {
         // The samples as the output would take them, in one known format for the reader.
-        GstElement *toFloat = make("audioconvert", "capture-convert");
         GstElement *format = make("capsfilter", "capture-format");
         if (format) {
             GstCaps *caps = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved");
             g_object_set(format, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
-        built = addChain(GST_BIN(bin), {convert, toFloat, format, output});
+        built = addChain(GST_BIN(bin), {convert, rgVolume, limiter, toBands, bands, toOutput, format, output});
     } else {
-        built = addChain(GST_BIN(bin), {convert, output});
+        built = addChain(GST_BIN(bin), {convert, rgVolume, limiter, toBands, bands, toOutput, output});
     }
     if (!built) {
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
+    g_object_set(rgVolume, "album-mode", FALSE, "pre-amp", 0.0, "headroom", kNoHeadroomLimitDb, nullptr);
+    GstPad *gainInput = gst_element_get_static_pad(rgVolume, "sink");
+    gst_pad_add_probe(gainInput, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &AudioChain::onGainInput, this, nullptr);
+    gst_object_unref(gainInput);
+    const std::lock_guard lock(m_mutex);
+    m_rgVolume = std::move(keptVolume);
+    m_limiter = std::move(keptLimiter);
+    m_bands = std::move(keptBands);
+    m_stream = StreamGains();
+    applyGain();
+    applyEqualizer();
     return bin;
+}
+
+GstPadProbeReturn AudioChain::onGainInput(GstPad *, GstPadProbeInfo *info, gpointer self)
+{
+    return static_cast<AudioChain *>(self)->takeGainEvent(info);
+}
+
+GstPadProbeReturn AudioChain::takeGainEvent(GstPadProbeInfo *info)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
+        // Files that follow without a gap share this element: the next one starts bare.
+        const std::lock_guard lock(m_mutex);
+        m_stream = StreamGains();
+        applyGain();
+        return GST_PAD_PROBE_OK;
+    }
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG)
+        return GST_PAD_PROBE_OK;
+    GstTagList *tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    StreamGains told;
+    readGain(tags, GST_TAG_TRACK_GAIN, &told.trackGainDb);
+    readGain(tags, GST_TAG_TRACK_PEAK, &told.trackPeak);
+    readGain(tags, GST_TAG_ALBUM_GAIN, &told.albumGainDb);
+    readGain(tags, GST_TAG_ALBUM_PEAK, &told.albumPeak);
+    readGain(tags, GST_TAG_REFERENCE_LEVEL, &told.referenceLevelDb);
+    if (told == StreamGains())
+        return GST_PAD_PROBE_OK;
+    {
+        const std::lock_guard lock(m_mutex);
+        // A file may tell its values in several tag events; each adds to what it told.
+        for (auto [from, to] : {std::pair{&told.trackGainDb, &m_stream.trackGainDb},
+                                std::pair{&told.trackPeak, &m_stream.trackPeak},
+                                std::pair{&told.albumGainDb, &m_stream.albumGainDb},
+                                std::pair{&told.albumPeak, &m_stream.albumPeak},
+                                std::pair{&told.referenceLevelDb, &m_stream.referenceLevelDb}}) {
+            if (*from)
+                *to = *from;
+        }
+        applyGain();
+    }
+    GstTagList *rest = gst_tag_list_copy(tags);
+    for (const char *name : kGainTags)
+        gst_tag_list_remove_tag(rest, name);
+    if (gst_tag_list_is_empty(rest)) {
+        gst_tag_list_unref(rest);
+        return GST_PAD_PROBE_DROP;
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_tag(rest);
+    gst_event_unref(event);
+    return GST_PAD_PROBE_OK;
+}
+
+void AudioChain::applyGain()
+{
+    m_appliedGainDb = replayGainDb(m_replayGain, m_stream);
+    if (m_rgVolume)
+        g_object_set(m_rgVolume.get(), "fallback-gain", m_appliedGainDb, nullptr);
+    if (m_limiter)
+        g_object_set(m_limiter.get(), "enabled", gboolean(m_replayGain.preventClipping), nullptr);
+}
+
+void AudioChain::applyEqualizer()
+{
+    if (!m_bands)
+        return;
+    for (int band = 0; band < EqualizerSettings::kBands; ++band) {
+        // Off is every band at 0 dB, where the element passes the sound through untouched.
+        const double db = m_equalizer.on ? m_equalizer.bandsDb[size_t(band)] : 0.0;
+        g_object_set(m_bands.get(), QByteArray("band" + QByteArray::number(band)).constData(), db, nullptr);
+    }
+}
+
+void AudioChain::setReplayGain(const ReplayGainSettings &settings)
+{
+    const std::lock_guard lock(m_mutex);
+    m_replayGain = soundsettings::clamped(settings);
+    applyGain();
+}
+
+void AudioChain::setEqualizer(const EqualizerSettings &settings)
+{
+    const std::lock_guard lock(m_mutex);
+    m_equalizer = soundsettings::clamped(settings);
+    applyEqualizer();
+}
+
+ReplayGainSettings AudioChain::replayGain() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_replayGain;
+}
+
+EqualizerSettings AudioChain::equalizer() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_equalizer;
+}
+
+double AudioChain::appliedGainDb() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_appliedGainDb;
 }
 
 } // namespace kiro

@@ -6,15 +6,27 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 namespace kiro {
 
+PlaybinOptions playbinOptionsFromEnvironment()
+{
+    PlaybinOptions options;
+    options.output = audioOutputFromEnvironment();
+    return options;
+}
+
 namespace {
 
 constexpr qint64 kNanosPerMilli = 1000000;
+// How long a file read to its end ahead of time waits for the choice of what follows it.
+// The choice is made on the GUI thread straight after the file ahead of it begins to
+// sound; past this the file ends as if none had been named.
+constexpr std::chrono::milliseconds kChoiceWait{1000};
 // How often the end of a file is looked for after its next file failed, and how many
 // looks without movement count as its end (a paused file is not looked at).
 constexpr int kDrainTickMs = 20;
@@ -48,6 +60,20 @@ GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, QObject *parent)
     : PlaybackEngine(parent)
     , m_options(options)
 {
+    AudioOutputChoice output = m_options.output;
+    if (m_options.fakeAudioSink)
+        output.kind = AudioOutputChoice::Kind::Fake;
+    m_ownChain = std::make_unique<AudioChain>(output);
+    m_chain = m_ownChain.get();
+    m_drainTimer.setInterval(kDrainTickMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, &GstPlaybinEngine::checkDrained);
+}
+
+GstPlaybinEngine::GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent)
+    : PlaybackEngine(parent)
+    , m_options(options)
+    , m_chain(chain)
+{
     m_drainTimer.setInterval(kDrainTickMs);
     connect(&m_drainTimer, &QTimer::timeout, this, &GstPlaybinEngine::checkDrained);
 }
@@ -64,10 +90,7 @@ bool GstPlaybinEngine::ensurePlaybin()
     m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     if (GstElement *videoSink = makeVideoSink())
         g_object_set(m_playbin.get(), "video-sink", videoSink, nullptr);
-    AudioOutputChoice output = m_options.output;
-    if (m_options.fakeAudioSink)
-        output.kind = AudioOutputChoice::Kind::Fake;
-    if (GstElement *audioSink = AudioChain(output).makeSink()) {
+    if (GstElement *audioSink = m_chain->makeSink()) {
         GstPad *pad = gst_element_get_static_pad(audioSink, "sink");
         gst_pad_add_probe(pad,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER
@@ -90,6 +113,7 @@ GstPlaybinEngine::~GstPlaybinEngine()
         return;
     // Going to NULL joins GStreamer's threads, so none of them is left to call the
     // handler once it is gone.
+    releaseWaits();
     m_worker.post([this] { gst_element_set_state(m_playbin.get(), GST_STATE_NULL); });
     m_worker.drain();
     const GstBusPtr bus(gst_element_get_bus(m_playbin.get()));
@@ -126,10 +150,21 @@ void GstPlaybinEngine::onAboutToFinish(GstElement *, gpointer self)
 
 void GstPlaybinEngine::takeNext()
 {
-    const std::lock_guard lock(m_nextMutex);
-    // A second file that drains before the first one sounds gets nothing: what follows it
-    // is chosen only once it is the loaded file.
-    if (m_switch != Switch::None || m_nextUri.empty() || m_nextGeneration != m_busGeneration.load())
+    std::unique_lock lock(m_nextMutex);
+    const bool choiceDue = m_switch == Switch::None && m_namesAtSwitch != 0 && m_namesGiven == m_namesAtSwitch;
+    if (m_nextUri.empty() && (m_switch == Switch::Taken || choiceDue)) {
+        // This file was read to its end before the GUI thread could choose what follows
+        // it, as a short file is: that choice is made only once the file sounds. Its data
+        // is queued already and the output plays on, so this thread can wait for it;
+        // returning without one would end the list's flow here.
+        const quint64 run = m_runSerial;
+        m_nextChosen.wait_for(lock, kChoiceWait, [this, run] {
+            return m_runSerial != run || m_dropping.load()
+                   || (m_switch == Switch::None && m_namesGiven != m_namesAtSwitch);
+        });
+    }
+    if (m_switch != Switch::None || m_dropping.load() || m_nextUri.empty()
+        || m_nextGeneration != m_busGeneration.load())
         return;
     g_object_set(m_playbin.get(), "uri", m_nextUri.c_str(), nullptr);
     m_switch = Switch::Taken;
@@ -141,7 +176,7 @@ void GstPlaybinEngine::takeNext()
     post(m_nextGeneration, event);
 }
 
-GstPadProbeReturn GstPlaybinEngine::onOutputData(GstPad *, GstPadProbeInfo *info, gpointer self)
+GstPadProbeReturn GstPlaybinEngine::onOutputData(GstPad *pad, GstPadProbeInfo *info, gpointer self)
 {
     auto *engine = static_cast<GstPlaybinEngine *>(self);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
@@ -149,7 +184,38 @@ GstPadProbeReturn GstPlaybinEngine::onOutputData(GstPad *, GstPadProbeInfo *info
             engine->noticeStreamStart();
         return GST_PAD_PROBE_OK;
     }
-    return engine->m_dropping.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+    if (engine->m_dropping.load())
+        return GST_PAD_PROBE_DROP;
+    if (engine->m_options.joinTimes && (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER))
+        engine->timeJoin(pad, GST_PAD_PROBE_INFO_BUFFER(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void GstPlaybinEngine::timeJoin(GstPad *pad, GstBuffer *buffer)
+{
+    GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!event || !GST_BUFFER_PTS_IS_VALID(buffer)) {
+        if (event)
+            gst_event_unref(event);
+        return;
+    }
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    const guint64 start = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    gst_event_unref(event);
+    if (start == GST_CLOCK_TIME_NONE)
+        return;
+    if (m_timingJoin.exchange(false) && m_lastEndNs >= 0) {
+        qint64 leadNs = 0;
+        if (GstClock *clock = gst_element_get_clock(m_playbin.get())) {
+            const GstClockTime due = gst_element_get_base_time(m_playbin.get()) + start;
+            leadNs = qint64(due) - qint64(gst_clock_get_time(clock));
+            gst_object_unref(clock);
+        }
+        m_options.joinTimes(qint64(start) - m_lastEndNs, leadNs);
+    }
+    const GstClockTime duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0;
+    m_lastEndNs = qint64(start + duration);
 }
 
 void GstPlaybinEngine::noticeStreamStart()
@@ -157,6 +223,7 @@ void GstPlaybinEngine::noticeStreamStart()
     const std::lock_guard lock(m_nextMutex);
     BusEvent event;
     if (m_switch == Switch::Taken) {
+        m_timingJoin.store(true);
         event.kind = BusEvent::Kind::NextStarted;
         event.text = m_takenPath;
     } else if (m_switch == Switch::Revoked) {
@@ -168,6 +235,9 @@ void GstPlaybinEngine::noticeStreamStart()
     }
     m_switch = Switch::None;
     m_takenPath.clear();
+    m_namesAtSwitch = m_namesGiven;
+    m_startInFlight = event.kind == BusEvent::Kind::NextStarted;
+    m_nextChosen.notify_all();
     post(m_busGeneration.load(), event);
 }
 
@@ -178,11 +248,34 @@ void GstPlaybinEngine::forgetNext()
     m_nextPath.clear();
     if (m_switch == Switch::Taken)
         m_switch = Switch::Revoked;
+    // Taken back after the file reached the output but before the GUI thread heard so:
+    // what is left of it is dropped, and its start is told as the end of the run.
+    if (m_startInFlight) {
+        m_dropping.store(true);
+        m_startInFlight = false;
+        m_revokedLate = true;
+    }
+}
+
+void GstPlaybinEngine::releaseWaits()
+{
+    const std::lock_guard lock(m_nextMutex);
+    ++m_runSerial;
+    m_namesAtSwitch = 0;
+    m_startInFlight = false;
+    m_revokedLate = false;
+    m_nextChosen.notify_all();
 }
 
 void GstPlaybinEngine::setNext(const QString &path)
 {
     forgetNext();
+    {
+        const std::lock_guard lock(m_nextMutex);
+        ++m_namesGiven;
+        if (path.isEmpty())
+            m_nextChosen.notify_all();
+    }
     if (path.isEmpty() || !m_loaded || !ensurePlaybin())
         return;
     GError *rawError = nullptr;
@@ -196,6 +289,7 @@ void GstPlaybinEngine::setNext(const QString &path)
     m_nextUri = uri.get();
     m_nextPath = path;
     m_nextGeneration = m_generation;
+    m_nextChosen.notify_all();
 }
 
 void GstPlaybinEngine::post(quint64 generation, const BusEvent &event)
@@ -221,6 +315,18 @@ void GstPlaybinEngine::deliverSwitch(const BusEvent &event)
         m_nextPending = true;
         break;
     case BusEvent::Kind::NextStarted: {
+        bool revokedLate = false;
+        {
+            const std::lock_guard lock(m_nextMutex);
+            m_startInFlight = false;
+            revokedLate = std::exchange(m_revokedLate, false);
+        }
+        if (revokedLate) {
+            BusEvent revoked;
+            revoked.kind = BusEvent::Kind::NextRevoked;
+            deliverSwitch(revoked);
+            break;
+        }
         m_nextPending = false;
         const QList<BusEvent> held = std::exchange(m_heldEvents, {});
         Q_EMIT nextStarted(event.text);
@@ -337,6 +443,8 @@ quint64 GstPlaybinEngine::beginRun()
     m_nextFailed = false;
     m_heldEvents.clear();
     forgetNext();
+    // A streaming thread waiting for a choice must not hold up the reset that follows.
+    releaseWaits();
     return ++m_generation;
 }
 
@@ -351,6 +459,8 @@ void GstPlaybinEngine::queueReset(GstState state, quint64 generation)
             m_takenPath.clear();
         }
         m_dropping.store(false);
+        m_timingJoin.store(false);
+        m_lastEndNs = -1;
         m_busGeneration.store(generation);
     });
 }

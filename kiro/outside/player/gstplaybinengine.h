@@ -10,6 +10,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -22,7 +25,16 @@ struct PlaybinOptions {
     bool fakeAudioSink = false;
     // Where the sound goes otherwise: the desktop's output unless told.
     AudioOutputChoice output;
+    // Benchmarks: told on a streaming thread at every join of a named next file, with the
+    // output's running time from the last sample of the file that ended to the first of
+    // the one that follows (0 when they touch), and how long before that first sample was
+    // due it reached the output (below 0: late, a pause a listener would hear).
+    std::function<void(qint64 gapNs, qint64 leadNs)> joinTimes;
 };
+
+// The options the program's environment asks for: the output as
+// audioOutputFromEnvironment() chooses it.
+PlaybinOptions playbinOptionsFromEnvironment();
 
 // PlaybackEngine over GStreamer's playbin. Video, should a file carry any, goes to a
 // fake sink: this is an audio player and opens no video window. GStreamer is started
@@ -41,6 +53,10 @@ class GstPlaybinEngine final : public PlaybackEngine {
     Q_OBJECT
 public:
     explicit GstPlaybinEngine(PlaybinOptions options = PlaybinOptions(), QObject *parent = nullptr);
+    // Sends the sound through `chain`, whose own output then takes the place of the one
+    // `options` names (fakeAudioSink and output are not read). The chain must outlive the
+    // engine; its settings may change at any time.
+    GstPlaybinEngine(PlaybinOptions options, AudioChain *chain, QObject *parent = nullptr);
     // Runs what is still queued, stops playback and waits for GStreamer's threads to
     // finish.
     ~GstPlaybinEngine() override;
@@ -63,8 +79,11 @@ private:
     static GstPadProbeReturn onOutputData(GstPad *pad, GstPadProbeInfo *info, gpointer self);
     void takeNext();
     void noticeStreamStart();
+    void timeJoin(GstPad *pad, GstBuffer *buffer);
     // Forgets the named next file; one already being readied is taken back. GUI thread.
     void forgetNext();
+    // Lets a streaming thread waiting for the next choice go (a new run, or destruction).
+    void releaseWaits();
     void deliverSwitch(const BusEvent &event);
     void finishAfterFailedNext();
     void checkDrained();
@@ -80,6 +99,9 @@ private:
     bool ensurePlaybin();
 
     PlaybinOptions m_options;
+    // The chain the sound goes through: the one given, or one of the engine's own.
+    std::unique_ptr<AudioChain> m_ownChain;
+    AudioChain *m_chain = nullptr;
     GstElementPtr m_playbin;
     bool m_playbinTried = false;
     double m_volume = 1.0;
@@ -102,9 +124,23 @@ private:
     quint64 m_nextGeneration = 0;
     Switch m_switch = Switch::None;
     QString m_takenPath;
+    // Wakes a file read to its end before its successor was chosen (see takeNext):
+    // setNext() counts the names given, a switch notes the count when it sounds (0: no
+    // switch in this run), and every new run moves m_runSerial on.
+    std::condition_variable m_nextChosen;
+    quint64 m_namesGiven = 0;
+    quint64 m_namesAtSwitch = 0;
+    quint64 m_runSerial = 0;
+    // NextStarted is on its way to the GUI thread; the name was taken back meanwhile.
+    bool m_startInFlight = false;
+    bool m_revokedLate = false;
     // True from the start of a taken-back file until the pipeline is reset: its data is
     // dropped at the output.
     std::atomic<bool> m_dropping{false};
+    // The output's streaming thread only, for PlaybinOptions::joinTimes: where the last
+    // sample ended, in running time, and whether the next buffer opens a joined file.
+    qint64 m_lastEndNs = -1;
+    std::atomic<bool> m_timingJoin{false};
     // GUI thread: the next file is being readied; what it tells waits for it to sound.
     bool m_nextPending = false;
     // The next file failed while being readied: the run ends when the loaded file has.

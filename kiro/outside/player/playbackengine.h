@@ -52,8 +52,10 @@ public:
     // Names the file to play straight after the loaded one ends, its first sample right
     // after the last one before it and the output kept open; "" names none. Holds for the
     // loaded file's present run only (load(), unload() and halt() forget it). A name given
-    // or taken back after the engine has begun to ready the named file is never heard:
-    // the loaded file then ends with endOfStream() as if none had been named. An engine
+    // or taken back after the engine has begun to ready the named file is never heard
+    // (beyond what the output already holds of it, one buffer at most, when the name comes
+    // back as the file reaches the output): the loaded file then ends with endOfStream()
+    // as if none had been named, and nextStarted() does not come. An engine
     // that cannot join files ignores it and never emits nextStarted().
     virtual void setNext(const QString &path) { Q_UNUSED(path); }
 

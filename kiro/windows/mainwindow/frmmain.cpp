@@ -17,7 +17,11 @@
 #include "windows/appearance/frmsml.h"
 #include "windows/appearance/help.h"
 #include "windows/appearance/listlook.h"
+#include "logic/mainwindow/instancestart.h"
 #include "logic/mainwindow/startupfile.h"
+#include "interfaces/instancechannel.h"
+#include "outside/instance/realpathfacts.h"
+#include "windows/mainwindow/traywiring.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/listtags.h"
 #include "windows/mainwindow/listselection.h"
@@ -31,10 +35,12 @@
 #include "windows/mainwindow/playlistview.h"
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
+#include "windows/sound/soundmenu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -47,6 +53,8 @@
 #include <QToolBar>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kiro {
 
@@ -92,6 +100,10 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
 
     buildServices(context);
     m_actions = new MainActions(*this, m_services->order);
+    if (context.sound)
+        m_sound = new SoundMenu(*m_actions->mnuOptions, m_settings, *context.sound, *this);
+    // Before the now-playing option, which keeps the last place in the Options menu.
+    connectTray(context);
     m_nowPlaying = std::make_unique<NowPlaying>(NowPlaying::Parts{context.artFinder, context.notifier,
                                                                   m_services->playback, m_player,
                                                                   m_services->commands, m_settings,
@@ -110,6 +122,11 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
     // name are round trips that would otherwise hold up the first showing of the window.
     if (context.remoteControl)
         QTimer::singleShot(0, this, [this] { startRemoteControl(); });
+    // The same: the first start listens once its window is up.
+    if (InstanceChannel *instances = context.instances) {
+        connect(instances, &InstanceChannel::filesReceived, this, &frmMain::openHandedOver);
+        QTimer::singleShot(0, this, [instances] { instances->listen(); });
+    }
     runStartup(context);
 }
 
@@ -139,6 +156,37 @@ void frmMain::runStartup(const MainWindowContext &context)
     applyAppearance();
     CheckMenus();
     m_startupFileExists = !m_startupFile.isEmpty() && m_quellin.FileExists(m_startupFile);
+    if (context.arguments.size() > 1)
+        m_startupMedia = decideInstanceStart(context.arguments, QDir::currentPath(), realPathFacts).files;
+}
+
+void frmMain::connectTray(const MainWindowContext &context)
+{
+    m_tray = new TrayWiring(*this, *m_actions->mnuOptions, context.tray, m_services->commands, m_settings,
+                            m_messages, {[this] { showOrHideFromTray(); }, [this] { closeMainWindow(); }});
+    // Asking the desktop for its tray is a round trip: not before the window shows.
+    QTimer::singleShot(0, m_tray, &TrayWiring::restore);
+}
+
+void frmMain::showOrHideFromTray()
+{
+    QWidget *shown = shownWindow();
+    if (shown->isVisible() && !shown->isMinimized()) {
+        shown->hide();
+        return;
+    }
+    if (shown != this)
+        shown->hide();
+    bringToFront();
+}
+
+void frmMain::bringToFront()
+{
+    QWidget *window = shownWindow();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMain::startRemoteControl()
@@ -182,7 +230,10 @@ void frmMain::connectCommands()
         if (m_closeAfterSearch) {
             m_closeAfterSearch = false;
             close();
+            return;
         }
+        if (!m_handedOver.isEmpty() && !m_services->searchRun.isRunning())
+            openHandedOver(std::exchange(m_handedOver, {}));
     }, Qt::QueuedConnection);
     connect(&s.searchRun, &SearchRun::listFilled, this, &frmMain::CheckMenus);
 
@@ -377,12 +428,34 @@ void frmMain::setShowMode(int mode)
 
 void frmMain::processStartupFile()
 {
+    if (!m_startupMedia.isEmpty()) {
+        MenuRefresh::Action refresh(*m_refresh);
+        openStartupMedia({m_list, m_services->playback, m_messages, {}}, m_startupMedia);
+        return;
+    }
     if (!m_startupFileExists)
         return;
     MenuRefresh::Action refresh(*m_refresh);
     // Start-up has no use for the not-found indication: the file existed a moment ago.
     openStartupFile({m_list, m_services->playback, m_messages, [this](const QString &path) { runSearchFile(path); }},
                     m_startupFile);
+}
+
+void frmMain::openHandedOver(const QStringList &files)
+{
+    const QStringList accepted = acceptHandedOverFiles(files, realPathFacts);
+    if (accepted.isEmpty())
+        return;
+    // The search walks with the list's rows on the stack and lets events run.
+    if (m_services->searchRun.isRunning()) {
+        m_handedOver += accepted;
+        return;
+    }
+    {
+        MenuRefresh::Action refresh(*m_refresh);
+        openStartupMedia({m_list, m_services->playback, m_messages, {}}, accepted);
+    }
+    bringToFront();
 }
 
 void frmMain::tbButtonClick(int index)
@@ -628,6 +701,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (m_frmBC)
         m_frmBC->close();
     m_sml->close();
+    m_closed = true;
     event->accept();
 }
 

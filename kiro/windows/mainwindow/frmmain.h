@@ -47,8 +47,13 @@ class Quellin;
 class SaveProgress;
 class SettingsKeys;
 class SettingsStore;
+class SoundMenu;
+class SoundShaping;
 class TagCache;
 class TagReader;
+class InstanceChannel;
+class TrayIcon;
+class TrayWiring;
 class frmBC;
 class frmSml;
 class CompactMark;
@@ -83,6 +88,13 @@ struct MainWindowContext {
     ArtFinder *artFinder = nullptr;
     // Desktop notifications of new files, when the user asks for them; null: none.
     DesktopNotifier *notifier = nullptr;
+    // Where later starts of the player hand their media files over; null: they start
+    // windows of their own.
+    InstanceChannel *instances = nullptr;
+    // The system tray icon of the "Show in tray" option; null: the desktop has no tray.
+    TrayIcon *tray = nullptr;
+    // ReplayGain and the equalizer of the sound output; null leaves the sound commands out.
+    SoundShaping *sound = nullptr;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the
@@ -123,8 +135,18 @@ public:
     // The last step of start-up: when the command line named an existing file, opens it
     // by its kind (openStartupFile: media plays, a search file searches, a text file is
     // read as a plain list, anything else is refused with a box) and brings the menus
-    // into line; otherwise does nothing. Call once, after show().
+    // into line; when it named several media files, one per argument, opens them all as
+    // one is opened (openStartupMedia); otherwise does nothing. Call once, after show().
     void processStartupFile();
+    // True once a close of the window has been accepted. Before the event loop runs a
+    // closed last window cannot end it, so the caller ends the program itself.
+    bool hasClosed() const { return m_closed; }
+
+    // Files another start of the player handed over: the acceptable media files among
+    // them (acceptHandedOverFiles) are opened as a start-up media file is, and the window
+    // the user has of the player comes to the front. Nothing happens when none is
+    // acceptable. While a search runs they wait until it has returned.
+    void openHandedOver(const QStringList &files);
 
     // Acts on the toolbar button at `index` (1 to 8, separators included) as a click does.
     void tbButtonClick(int index);
@@ -175,6 +197,11 @@ private:
     void connectPlayer();
     void connectCompactWindow();
     void startRemoteControl();
+    void connectTray(const MainWindowContext &context);
+    // A click on the tray icon: hides the window the user has of the player while it is
+    // shown, shows the main window otherwise.
+    void showOrHideFromTray();
+    void bringToFront();
     void runStartup(const MainWindowContext &context);
     void applyAppearance();
     // The display mode into the list and the menu, without CheckMenus.
@@ -223,6 +250,7 @@ private:
     // Refers to the services: goes before them.
     std::unique_ptr<NowPlaying> m_nowPlaying;
     bool m_closeAfterSearch = false;
+    bool m_closed = false;
 
     ListLook *m_look = nullptr;
     std::unique_ptr<FontDialog> FNT;
@@ -232,9 +260,14 @@ private:
     QString m_helpFile;
     QString m_startupFile;
     bool m_startupFileExists = false;
+    // Several media files on the command line, each an argument of its own; otherwise empty.
+    QStringList m_startupMedia;
+    QStringList m_handedOver; // waiting for the running search
+    TrayWiring *m_tray = nullptr;
 
 
     MainActions *m_actions = nullptr;
+    SoundMenu *m_sound = nullptr; // null without a sound chain
     CompactMark *m_compactMark = nullptr; // a child of the compact window
     MenuRefresh *m_refresh = nullptr;
     ListSelection *m_selection = nullptr;

@@ -1,3 +1,5 @@
+#include "fakes/privatebus.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,10 @@
 namespace {
 // The private X server's screen; every window the program shows must lie on it.
 const QRect kScreen(0, 0, 1024, 768);
+
+// Set by main(): true on a session bus of the test's own, for the desktop's controls.
+bool g_privateBus = false;
+const char *const kBusMarker = "TONVELLA_TST_SMOKE_PRIVATE_BUS";
 
 // Writes an authority file holding one random cookie for every display of this host
 // (family "wild", no address, no display number): the server started with it admits
@@ -40,8 +46,11 @@ private Q_SLOTS:
     void cleanupTestCase();
     void startsAndExits_data();
     void startsAndExits();
+    void quitDuringTheStartupBoxEnds();
 
 private:
+    QProcessEnvironment programEnvironment(const QTemporaryDir &scratch) const;
+    QString waitForVisible(QProcess &program, const QString &name);
     bool startServer(const QString &xvfb);
     bool serverAnswers();
     QProcessEnvironment displayEnvironment() const;
@@ -147,18 +156,37 @@ QString TestSmoke::xdotool(const QStringList &arguments, bool *ok)
 
 QString TestSmoke::waitForWindow(QProcess &program)
 {
+    return waitForVisible(program, QStringLiteral("^Tonvella"));
+}
+
+// The first shown window whose title matches the regular expression `name`.
+QString TestSmoke::waitForVisible(QProcess &program, const QString &name)
+{
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 20000 && program.state() == QProcess::Running) {
         bool ok = false;
         const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Tonvella")},
+                                     QStringLiteral("--name"), name},
                                     &ok);
         if (ok && !ids.isEmpty())
             return ids.section(QLatin1Char('\n'), 0, 0);
         QTest::qWait(100);
     }
     return QString();
+}
+
+QProcessEnvironment TestSmoke::programEnvironment(const QTemporaryDir &scratch) const
+{
+    QProcessEnvironment env = displayEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    // The tags read from the list's files are cached there: never in the user's own cache.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+    // Under the leak checker the exit code counts: leave out what the system's D-Bus
+    // library keeps for the life of the process.
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));
+    return env;
 }
 
 QString TestSmoke::waitForTitle(const QString &window, const QString &title)
@@ -264,15 +292,7 @@ void TestSmoke::startsAndExits()
     }
 
     QProcess program;
-    QProcessEnvironment env = displayEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
-    // The tags read from the list's files are cached there: never in the user's own cache.
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
-    // Under the leak checker the exit code counts: leave out what the system's D-Bus
-    // library keeps for the life of the process.
-    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(programEnvironment(scratch));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(KIRO_BINARY), arguments);
     QVERIFY(program.waitForStarted(10000));
@@ -319,5 +339,67 @@ void TestSmoke::startsAndExits()
         QVERIFY(stored.contains(QStringLiteral("[Elsewhere]\nKept=yes\n")));
 }
 
-QTEST_GUILESS_MAIN(TestSmoke)
+// The desktop's Quit while the start-up file's message box holds the program, before its
+// event loop ever ran: the window closes, and once the box is answered the program ends.
+void TestSmoke::quitDuringTheStartupBoxEnds()
+{
+    if (!g_privateBus)
+        QSKIP("dbus-daemon is not installed: no private session bus for the test");
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (dbusSend.isEmpty())
+        QSKIP("dbus-send is not installed");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("config")));
+    // Neither media nor text: refused with the "Open File" box.
+    const QString file = scratch.filePath(QStringLiteral("data.bin"));
+    QFile binary(file);
+    QVERIFY(binary.open(QIODevice::WriteOnly));
+    QVERIFY(binary.write(QByteArray(4096, '\0')) == 4096);
+    binary.close();
+
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(scratch));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(KIRO_BINARY), {file});
+    QVERIFY(program.waitForStarted(10000));
+    const auto stop = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    });
+    QVERIFY2(!waitForVisible(program, QStringLiteral("^Open File$")).isEmpty(), "the box did not appear");
+
+    // The player joins the bus from inside the box's loop; ask until it answers.
+    const QStringList quit{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                           QStringLiteral("--dest=org.mpris.MediaPlayer2.tonvella"),
+                           QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")};
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(dbusSend, quit) == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("^Tonvella")})
+                                 .isEmpty(),
+                             10000);
+
+    const QString box = waitForVisible(program, QStringLiteral("^Open File$"));
+    if (!box.isEmpty()) {
+        bool ok = false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}, &ok);
+        QVERIFY(ok);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")}, &ok);
+        QVERIFY(ok);
+    }
+    QVERIFY2(program.waitForFinished(10000), "the program stayed without a window");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    g_privateBus = kiro::test::runOnPrivateBus(argc, argv, kBusMarker);
+    QCoreApplication app(argc, argv);
+    TestSmoke test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_smoke.moc"

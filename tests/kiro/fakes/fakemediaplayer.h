@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiro::test {
 
@@ -23,6 +24,20 @@ public:
     // MediaPlayer
     void setFileName(const QString &path) override
     {
+        // Loading or unloading forgets the named next file, as the real engine does.
+        m_next.clear();
+        if (!path.isEmpty() && path == m_startedNext) {
+            // The joined file goes on playing: named, not loaded again.
+            m_startedNext.clear();
+            m_fileName = path;
+            m_positionMs = 0;
+            m_loaded.append(path);
+            ++m_adopted;
+            m_state = PlayState::Playing;
+            return;
+        }
+        if (!path.isEmpty())
+            m_sounded.append(path);
         if (m_tags != TagInfo()) {
             m_tags = TagInfo();
             Q_EMIT tagsChanged();
@@ -79,7 +94,38 @@ public:
         Q_EMIT volumeChanged(percent);
     }
 
+    bool joinsFiles() const override { return m_joinsFiles; }
+    void setNextFileName(const QString &path) override
+    {
+        m_next = path;
+        m_nextNames.append(path);
+    }
+    QString startedNext() const override { return m_startedNext; }
+
     // Scripting
+    // Whether the player joins named next files (off: it ignores them, as before).
+    void setJoinsFiles(bool on) { m_joinsFiles = on; }
+    // The loaded file ends into the file named last, when one is (it sounds at once and is
+    // reported as startedNext() during the Stopped report); otherwise as finish(). A joined
+    // file that the receiver does not name with setFileName ends there, counted in
+    // abandonedJoins(). Nothing loaded: nothing ends.
+    void finishIntoNext()
+    {
+        if (m_fileName.isEmpty())
+            return;
+        if (!m_joinsFiles || m_next.isEmpty()) {
+            finish();
+            return;
+        }
+        m_startedNext = std::exchange(m_next, QString());
+        m_sounded.append(m_startedNext);
+        m_lastStopWasFailure = false;
+        report(PlayState::Stopped);
+        if (!m_startedNext.isEmpty()) {
+            m_startedNext.clear();
+            ++m_abandonedJoins;
+        }
+    }
     // The loaded file played to its end: reports Stopped; the file stays loaded.
     void finish()
     {
@@ -126,6 +172,14 @@ public:
     }
 
     // Records
+    // The next file named now ("" none), and every name given, in order ("" included).
+    const QString &nextFileName() const { return m_next; }
+    const QStringList &nextNames() const { return m_nextNames; }
+    // Every file that began to sound, loaded or joined, in order.
+    const QStringList &sounded() const { return m_sounded; }
+    // Joined files taken on by name, and joined files nobody took on.
+    int adopted() const { return m_adopted; }
+    int abandonedJoins() const { return m_abandonedJoins; }
     PlayState state() const { return m_state; }
     // Every name passed to setFileName, in order ("" included).
     const QStringList &loaded() const { return m_loaded; }
@@ -155,6 +209,13 @@ private:
     int m_playCalls = 0;
     int m_pauseCalls = 0;
     int m_stopCalls = 0;
+    bool m_joinsFiles = false;
+    QString m_next;
+    QString m_startedNext;
+    QStringList m_nextNames;
+    QStringList m_sounded;
+    int m_adopted = 0;
+    int m_abandonedJoins = 0;
 };
 
 } // namespace kiro::test

@@ -66,6 +66,10 @@ private Q_SLOTS:
     void failuresMoveOnThenStop();
     void aFileThatPlaysResetsTheFailureCount();
     void playStateFollowsTheSequencing();
+    void theNextFileIsChosenAhead_data();
+    void theNextFileIsChosenAhead();
+    void changesTakeTheNameBack_data();
+    void changesTakeTheNameBack();
 };
 
 void TestPlayback::oneEntryPlaysOnceAndStaysLoaded()
@@ -344,6 +348,127 @@ void TestPlayback::playStateFollowsTheSequencing()
     rig.playback.StopPlaying();
     QCOMPARE(rig.playback.playState(), PlayState::Stopped);
     QVERIFY(changed.count() >= 7);
+}
+
+// A player that joins files hears the choice the end of the file makes, ahead of the end:
+// the same files play, in the same order, as with a player that cannot join them.
+void TestPlayback::theNextFileIsChosenAhead_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<QString>("named"); // the name given once the first file starts
+
+    QTest::newRow("sequential") << 3 << 0 << false << false << "/music/b.mp3";
+    QTest::newRow("last entry") << 3 << 2 << false << false << "";
+    QTest::newRow("repeat") << 3 << 1 << true << false << "/music/b.mp3";
+    QTest::newRow("random") << 4 << 0 << false << true << "/music/a.mp3";
+    QTest::newRow("repeat and random") << 3 << 0 << true << true << "/music/a.mp3";
+    QTest::newRow("random, one entry") << 1 << 0 << false << true << "";
+}
+
+void TestPlayback::theNextFileIsChosenAhead()
+{
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(bool, repeat);
+    QFETCH(bool, random);
+    QFETCH(QString, named);
+
+    QStringList heard[2];
+    for (const bool joins : {false, true}) {
+        Rig rig(count);
+        rig.player.setJoinsFiles(joins);
+        rig.view.order.setRepeat(repeat);
+        rig.view.order.setRandom(random);
+        rig.playback.setRandomSource(cycle({0.7, 0.1, 0.5, 0.9, 0.3}));
+        rig.list.select(first);
+        rig.playback.StartPlaying(false);
+        if (joins)
+            QCOMPARE(rig.player.nextFileName(), named);
+        for (int i = 0; i < 6 && !rig.player.fileName().isEmpty(); ++i)
+            rig.player.finishIntoNext();
+        heard[joins] = rig.player.loaded();
+        if (joins) {
+            QCOMPARE(int(rig.player.sounded().size()) - 1, rig.player.adopted());
+            QCOMPARE(rig.player.abandonedJoins(), 0);
+        } else {
+            QVERIFY(rig.player.nextNames().isEmpty());
+        }
+    }
+    QCOMPARE(heard[1], heard[0]);
+}
+
+// A change between the choice and the end takes the name back at once, before the event
+// loop runs again, and the choice is made anew from there; the end then plays what it
+// would have played without a player that joins files.
+void TestPlayback::changesTakeTheNameBack_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("namedAfter"); // "" none, once the event loop has run
+    QTest::addColumn<QStringList>("loaded");  // every name set, from the first file on
+
+    const QString a = "/music/a.mp3", b = "/music/b.mp3", c = "/music/c.mp3", d = "/music/d.mp3";
+    QTest::newRow("stop") << "stop" << "" << QStringList{a, ""};
+    QTest::newRow("remove the named entry") << "remove" << c << QStringList{a, c};
+    QTest::newRow("clear") << "clear" << "" << QStringList{a};
+    QTest::newRow("sort") << "sort" << c << QStringList{a, c};
+    QTest::newRow("repeat on") << "repeat" << a << QStringList{a, a};
+    QTest::newRow("random on") << "random" << d << QStringList{a, d};
+    QTest::newRow("click another entry") << "click" << d << QStringList{a, d};
+    QTest::newRow("double click") << "double click" << d << QStringList{a, c, d};
+    QTest::newRow("previous") << "previous" << b << QStringList{b, a, b};
+}
+
+void TestPlayback::changesTakeTheNameBack()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, namedAfter);
+    QFETCH(QStringList, loaded);
+
+    Rig rig(4);
+    rig.player.setJoinsFiles(true);
+    rig.playback.setRandomSource(cycle({0.9}));
+    if (change == "previous")
+        rig.list.select(1);
+    rig.playback.StartPlaying(false);
+    if (change == "previous")
+        QCOMPARE(rig.player.nextFileName(), QStringLiteral("/music/c.mp3"));
+    else
+        QCOMPARE(rig.player.nextFileName(), QStringLiteral("/music/b.mp3"));
+
+    if (change == "stop") {
+        rig.playback.StopPlaying();
+    } else if (change == "remove") {
+        rig.list.removeAt(1);
+    } else if (change == "clear") {
+        rig.list.clear();
+    } else if (change == "sort") {
+        // b and c change places, as a sort or a display mode switch may move them.
+        rig.list.permute({0, 2, 1, 3});
+    } else if (change == "repeat") {
+        rig.view.order.setRepeat(true);
+    } else if (change == "random") {
+        rig.view.order.setRandom(true);
+    } else if (change == "click") {
+        rig.list.select(2);
+    } else if (change == "double click") {
+        rig.list.select(2);
+        rig.playback.onDoubleClick();
+    } else if (change == "previous") {
+        QVERIFY(rig.playback.previous());
+    }
+    const bool reloaded = change == "double click" || change == "previous" || change == "stop";
+    if (!reloaded) {
+        // Taken back at once: a join in this moment would play nothing chosen before.
+        QCOMPARE(rig.player.nextFileName(), QString());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.player.nextFileName(), namedAfter);
+    rig.player.finishIntoNext();
+    QCOMPARE(rig.player.abandonedJoins(), 0);
+    QCOMPARE(rig.player.loaded(), loaded);
 }
 
 QTEST_MAIN(TestPlayback)

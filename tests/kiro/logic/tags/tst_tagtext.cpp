@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace kiro;
 
 namespace {
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void listLengthText_data();
     void listLengthText();
     void listLengthFollowsTheList();
+    void listLengthSaturates_data();
+    void listLengthSaturates();
     void scanOrder_data();
     void scanOrder();
 };
@@ -69,6 +73,11 @@ void TestTagText::lengthText_data()
     QTest::newRow("a day") << qint64(86400000) << "1 day 0:00:00";
     QTest::newRow("days") << qint64(((3 * 24 + 4) * 3600 + 5 * 60 + 6) * 1000LL) << "3 days 4:05:06";
     QTest::newRow("thousands of days") << qint64(1234LL * 86400000) << "1,234 days 0:00:00";
+    // Lengths from a damaged tag or cache row: no overflow on the way to the text.
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "106,751,991,167 days 7:12:56";
+    QTest::newRow("largest, rounded down") << std::numeric_limits<qint64>::max() - 400
+                                           << "106,751,991,167 days 7:12:55";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "0:00:00";
 }
 
 void TestTagText::lengthText()
@@ -121,6 +130,38 @@ void TestTagText::listLengthFollowsTheList()
     QCOMPARE(listLength(list, {}), (ListLength{4, 0, 0}));
     list.clear();
     QCOMPARE(listLength(list, tags), (ListLength{}));
+}
+
+void TestTagText::listLengthSaturates_data()
+{
+    QTest::addColumn<QList<qint64>>("lengths");
+    QTest::addColumn<int>("timed");
+    QTest::addColumn<qint64>("totalMs");
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("one largest") << QList<qint64>{most} << 1 << most;
+    QTest::newRow("two largest") << QList<qint64>{most, most} << 2 << most;
+    QTest::newRow("largest after a minute") << QList<qint64>{60000, most} << 2 << most;
+    QTest::newRow("just fits") << QList<qint64>{most - 1, 1} << 2 << most;
+    QTest::newRow("smallest is no length") << QList<qint64>{std::numeric_limits<qint64>::min(), 1000} << 1
+                                           << qint64(1000);
+}
+
+// Each length under a path of its own, as the tag cache hands them over.
+void TestTagText::listLengthSaturates()
+{
+    QFETCH(QList<qint64>, lengths);
+    QHash<QString, TagInfo> tags;
+    PlayList list;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        const QString path = QStringLiteral("/m/%1.mp3").arg(i);
+        tags.insert(path, timed(lengths.at(i)));
+        list.appendPaths({path});
+    }
+    QFETCH(int, timed);
+    QFETCH(qint64, totalMs);
+    const ListLength length = listLength(list, tags);
+    QCOMPARE(length, (ListLength{int(lengths.size()), timed, totalMs}));
+    QVERIFY(!kiro::listLengthText(length, kEnglish).isEmpty());
 }
 
 void TestTagText::scanOrder_data()

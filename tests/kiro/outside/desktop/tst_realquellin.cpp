@@ -139,6 +139,13 @@ void TestRealQuellin::fileIconPicture()
     QVERIFY(!m_quellin.FileIconPicture(m_dir.filePath("file.txt")).isNull());
     QVERIFY(!m_quellin.FileIconPicture(m_dir.filePath("picture.jpg")).isNull());
     QVERIFY(m_quellin.FileIconPicture(QString()).isNull());
+
+    // Files of one type share one icon, so drawing it for each selected file reuses the
+    // cached pixmaps instead of adding new ones every time.
+    const qint64 text = m_quellin.FileIconPicture(m_dir.filePath("file.txt")).cacheKey();
+    QCOMPARE(m_quellin.FileIconPicture(m_dir.filePath("link-to-file")).cacheKey(), text);
+    QCOMPARE(m_quellin.FileIconPicture(m_dir.filePath("file.txt")).cacheKey(), text);
+    QVERIFY(m_quellin.FileIconPicture(m_dir.filePath("picture.jpg")).cacheKey() != text);
 }
 
 void TestRealQuellin::alwaysOnTopKeepsVisibility_data()

@@ -10,11 +10,16 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
+
+#include <limits>
 
 using namespace kiro;
 using namespace kiro::test;
@@ -41,6 +46,10 @@ private Q_SLOTS:
     void nothingChangedSendsNothing();
     void loopStatusAndShuffleAreRepeatAndRandom();
     void volumeIsThePlayersVolume();
+    void volumeThatIsNoNumberIsIgnored_data();
+    void volumeThatIsNoNumberIsIgnored();
+    void openUriRefusesPseudoFiles_data();
+    void openUriRefusesPseudoFiles();
     void raiseShowsTheShownWindow();
     void quitClosesTheMainWindowAfterTheReply();
     void commandLineClient();
@@ -308,6 +317,64 @@ void TestMpris::volumeIsThePlayersVolume()
     set(0.0);
     QTest::qWait(100);
     QCOMPARE(recorder.changes.size(), 4);
+}
+
+void TestMpris::volumeThatIsNoNumberIsIgnored_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestMpris::volumeThatIsNoNumberIsIgnored()
+{
+    QFETCH(double, volume);
+    Rig rig(1);
+    rig.player.setVolumePercent(40);
+    const QDBusMessage reply = m_client.call(
+        kProperties, QStringLiteral("Set"), {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(volume))});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(rig.player.volumePercent(), 40);
+    QCOMPARE(m_client.get(kPlayer, "Volume").toDouble(), 0.4);
+}
+
+void TestMpris::openUriRefusesPseudoFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("process memory") << QStringLiteral("/proc/self/mem");
+    QTest::newRow("process status") << QStringLiteral("/proc/self/status");
+    QTest::newRow("through a link to proc") << QStringLiteral("LINK");
+    QTest::newRow("sysfs") << QStringLiteral("/sys/kernel/uevent_seqnum");
+}
+
+// Regular files as far as a file's kind goes, but kernel views: reading one can block
+// or harm, and none is media.
+void TestMpris::openUriRefusesPseudoFiles()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    if (path == QLatin1String("LINK")) {
+        path = dir.filePath(QStringLiteral("song.mp3"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/status"), path));
+    }
+    if (!QFileInfo(path).isFile())
+        QSKIP("not on this system");
+    Rig rig(2);
+    const QDBusMessage reply = m_client.call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QCOMPARE(rig.list.count(), 2);
+    QVERIFY(rig.player.loaded().isEmpty());
+
+    // A real file is still taken, so the refusal is the file system's.
+    const QString song = dir.filePath(QStringLiteral("real.mp3"));
+    QFile file(song);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(m_client.call(kPlayer, "OpenUri", {QUrl::fromLocalFile(song).toString()}).type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(rig.list.count(), 3);
 }
 
 void TestMpris::raiseShowsTheShownWindow()

@@ -11,6 +11,7 @@
 #include "fakes/fakemediaplayer.h"
 #include "fakes/fakesettingskeys.h"
 #include "fakes/fakesettingsstore.h"
+#include "fakes/fakesoundshaping.h"
 #include "fakes/fakequellin.h"
 #include "windows/mainwindow/frmmain.h"
 #include "fakes/recordingmessageboxes.h"
@@ -51,12 +52,16 @@ struct Rig {
     FakeDriveList drives;
     FakeColourChooser colours;
     RecordingSaveProgress saveProgress;
+    FakeSoundShaping sound;
     // No tags are read unless a test sets both before open().
     TagReader *tagReader = nullptr;
     TagCache *tagCache = nullptr;
     // No art and no notifications unless a test sets them before open().
     ArtFinder *artFinder = nullptr;
     DesktopNotifier *notifier = nullptr;
+    // Neither a hand-over channel nor a tray unless a test sets them before open().
+    InstanceChannel *instances = nullptr;
+    TrayIcon *tray = nullptr;
     std::unique_ptr<frmMain> window;
 
     Rig() { playerArea->setFixedHeight(70); }
@@ -71,7 +76,7 @@ struct Rig {
         window = std::make_unique<frmMain>(MainWindowContext{
             player, playerArea, quellin, settings, messages, launcher, fileDialog, pointer,
             folderChooser, probe, saveProgress, settingsKeys, drives, colours, QStringLiteral("/opt/tonvella/bin"), arguments,
-            false, tagReader, tagCache, artFinder, notifier});
+            false, tagReader, tagCache, artFinder, notifier, instances, tray, &sound});
         return *window;
     }
 

@@ -100,6 +100,8 @@ void TestFrmMain::menus_data()
                              << QStringList{"&Show|", "-", "&Font...|F4",
                                             "&Background options...|F6", "-", "Small &View|F11",
                                             // Added after the original items.
+                                            "-", "ReplayGain|", "Equalizer...|Ctrl+E",
+                                            "-", "Show in &tray|",
                                             "-", "Notify on new track|"};
     QTest::newRow("Show") << "mnuShowMenu" << "&Show"
                           << QStringList{"&File name|Ctrl+F1", "Folder &and file name|Ctrl+F2",

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void closeDuringASearchWaitsForItsEnd();
     void closeOrEscEndsASearchFile_data();
     void closeOrEscEndsASearchFile();
+    void escStopsTheWalkKeepingWhatItFound();
     void startupFile_data();
     void startupFile();
     void searchMessagesAreTheWindowsBoxes();
@@ -232,11 +233,12 @@ void TestMainSearch::closeDuringASearchWaitsForItsEnd()
     w.setSDir(music.root);
     QVERIFY(rig.showAndActivate());
 
-    // The user closes the window while the search shows its progress.
+    // The user closes the window while the search shows its progress, once it has been
+    // through folder b and goes into a.
     bool closeAsked = false;
     bool visibleAfterClose = false;
     connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString &title) {
-        if (closeAsked || !title.startsWith(QStringLiteral("Searching ")))
+        if (closeAsked || title != QStringLiteral("Searching ") + music.path("a"))
             return;
         closeAsked = true;
         w.close();
@@ -245,8 +247,8 @@ void TestMainSearch::closeDuringASearchWaitsForItsEnd()
     QTest::keyClick(&w, Qt::Key_F5);
     QVERIFY(closeAsked);
     QVERIFY2(visibleAfterClose, "the window must not close while the search walks");
-    // The search ran to its end and brought its results in.
-    QCOMPARE(w.playList().count(), 3);
+    // The search stopped where it was and brought in what it had found.
+    QCOMPARE(w.playList().paths(), QStringList{music.path("b/y.mp3")});
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(rig.settings.writes, QStringList{QStringLiteral("Kiro/Show=3")});
 
@@ -256,7 +258,7 @@ void TestMainSearch::closeDuringASearchWaitsForItsEnd()
     rig.action("mnuRefresh")->trigger();
     QTest::qWait(50);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.playList().count(), 6);
+    QCOMPARE(w.playList().count(), 4);
 }
 
 void TestMainSearch::closeOrEscEndsASearchFile_data()
@@ -266,8 +268,9 @@ void TestMainSearch::closeOrEscEndsASearchFile_data()
     QTest::newRow("Esc") << false;
 }
 
-// A search file of many searches: the user gives up during the first. That search brings
-// its results in, the rest are skipped, and the window is the user's again at once.
+// A search file of many searches: the user gives up during the first. That search stops
+// and brings in what it found, the rest are skipped, and the window is the user's again
+// at once.
 void TestMainSearch::closeOrEscEndsASearchFile()
 {
     QFETCH(bool, close);
@@ -290,7 +293,7 @@ void TestMainSearch::closeOrEscEndsASearchFile()
 
     bool asked = false;
     connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString &title) {
-        if (asked || !title.startsWith(QStringLiteral("Searching ")))
+        if (asked || title != QStringLiteral("Searching ") + music.path("a"))
             return;
         asked = true;
         if (close)
@@ -300,20 +303,60 @@ void TestMainSearch::closeOrEscEndsASearchFile()
     });
     w.processStartupFile();
     QVERIFY(asked);
-    QCOMPARE(w.playList().count(), music.mp3s().size());
-    QCOMPARE(rig.shownNames().size(), music.mp3s().size());
+    const QString found = music.path("b/y.mp3");
+    QCOMPARE(w.playList().paths(), QStringList{found});
     QVERIFY(w.isEnabled());
     QCOMPARE(rig.pointer.depth, 0);
     if (close) {
         QTRY_VERIFY(!w.isVisible());
     } else {
         QVERIFY(w.isVisible());
-        QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 3 (%1)").arg(music.mp3s().first()));
-        // The next search runs as usual.
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 1 (%1)").arg(found));
+        // The next search runs as usual, to its end.
         rig.messages.answers = {MessageBoxes::Answer::No};
         rig.action("mnuRefresh")->trigger();
-        QCOMPARE(w.playList().count(), 2 * music.mp3s().size());
+        QCOMPARE(w.playList().count(), 1 + music.mp3s().size());
     }
+}
+
+// Esc goes to the walk itself: a search of many folders ends in the folder where the
+// key came, with the files of the folders before it in the list.
+void TestMainSearch::escStopsTheWalkKeepingWhatItFound()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int folders = 300;
+    const auto song = [&dir](int i) { return dir.filePath(QStringLiteral("f%1/s.mp3").arg(i, 3, 10, QLatin1Char('0'))); };
+    for (int i = 0; i < folders; ++i) {
+        QVERIFY(QDir().mkpath(QFileInfo(song(i)).path()));
+        QFile file(song(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Rig rig;
+    rig.quellin.folders = {dir.path()};
+    frmMain &w = rig.open();
+    w.setSDir(dir.path());
+    QVERIFY(rig.showAndActivate());
+
+    // The walk takes the folders from the last in name order; Esc as it enters the third.
+    const QString third = QStringLiteral("Searching ") + QFileInfo(song(folders - 3)).path();
+    int captions = 0;
+    bool pressed = false;
+    connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString &title) {
+        if (pressed)
+            captions += title.startsWith(QStringLiteral("Searching "));
+        if (pressed || title != third)
+            return;
+        pressed = true;
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    QTest::keyClick(&w, Qt::Key_F5);
+    QVERIFY(pressed);
+    QCOMPARE(w.playList().paths(), (QStringList{song(folders - 1), song(folders - 2)}));
+    QCOMPARE(captions, 0);
+    QVERIFY(w.isEnabled());
+    QCOMPARE(rig.pointer.depth, 0);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 2 (%1)").arg(song(folders - 1)));
 }
 
 void TestMainSearch::startupFile_data()
