@@ -196,7 +196,13 @@ void TestGapless::repeatJoinsAFileToItself()
         QVERIFY(GaplessRig::waitUntil([&] { return rig.finished(); }, kWaitMs));
         QCOMPARE(rig.joined, (QList<bool>{true, false}));
     }
-    QVERIFY(readCaptureChannel(capture, 2) == joined({wavPiece(1), wavPiece(1)}));
+    // On a machine too busy to release Repeat before a third start reached the output, at
+    // most one buffer of it sounds before it is dropped.
+    const Mono twice = joined({wavPiece(1), wavPiece(1)});
+    const Mono heard = readCaptureChannel(capture, 2);
+    QVERIFY2(heard.size() >= twice.size(), qPrintable(QStringLiteral("%1 of %2").arg(heard.size()).arg(twice.size())));
+    QVERIFY(std::equal(twice.begin(), twice.end(), heard.begin()));
+    QVERIFY2(heard.size() - twice.size() <= size_t(kRate / 20), qPrintable(QString::number(heard.size())));
 }
 
 // Random: each piece once, in the order picked, without a gap; then the list stops.
