@@ -1,14 +1,16 @@
 // kiro-tagbench FOLDER
 //
 // Reads the tags of every file below FOLDER through the player's own background reader:
-// TagLib on worker threads and the SQLite cache in $XDG_CACHE_HOME/tonvella/ (a first
+// worker threads handing the files to kiro-tagreader processes (TagLib, and GStreamer for
+// MP4 files without a title in TagLib's reading) and the SQLite cache in
+// $XDG_CACHE_HOME/tonvella/ (a first
 // run with an empty cache reads every file; a second run takes them from the cache).
 // Prints "<files> files, <tagged> with a title, in <ms> ms". bench/kiro-tagbench-compare
 // times it against gst-discoverer-1.0 on the same folder.
 
 #include "logic/tags/tagscanner.h"
 #include "outside/tags/sqlitetagcache.h"
-#include "outside/tags/taglibtagreader.h"
+#include "outside/tags/guardedtagreader.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -30,7 +32,7 @@ int main(int argc, char **argv)
     while (files.hasNext())
         paths.append(files.next());
 
-    kiro::TagLibTagReader reader;
+    kiro::GuardedTagReader reader(QStringLiteral(TAGREADER_BINARY));
     kiro::SqliteTagCache cache;
     kiro::TagScanner scanner(reader, cache);
     QObject::connect(&scanner, &kiro::TagScanner::finished, &app, &QCoreApplication::quit);

@@ -16,6 +16,8 @@ set(TONVELLA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tonvella)
 
 set_target_properties(kiro PROPERTIES INSTALL_RPATH "$ORIGIN/../${TONVELLA_PRIVATE_LIBDIR}")
 install(TARGETS kiro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tag reading process: the player looks for it in ../libexec/tonvella from its own folder.
+install(TARGETS kiro-tagreader RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tonvella)
 install(TARGETS kv trawlex LIBRARY DESTINATION ${TONVELLA_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(FILES ${CMAKE_SOURCE_DIR}/kiro/resources/tonvella.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

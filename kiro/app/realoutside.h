@@ -18,7 +18,7 @@
 #include "outside/player/wmp.h"
 #include "outside/settings/realsettingskeys.h"
 #include "outside/tags/sqlitetagcache.h"
-#include "outside/tags/taglibtagreader.h"
+#include "outside/tags/guardedtagreader.h"
 #include "outside/nowplaying/dbusnotifier.h"
 #include "outside/nowplaying/taglibartfinder.h"
 
@@ -46,7 +46,7 @@ struct RealOutside {
     // Before the player, whose engine sends its sound through it.
     AudioChain sound{audioOutputFromEnvironment()};
     WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment(), &sound)};
-    TagLibTagReader tagReader;
+    GuardedTagReader tagReader;
     SqliteTagCache tagCache;
     TagLibArtFinder artFinder;
     DBusNotifier notifier;

@@ -26,6 +26,12 @@ public:
     virtual ~TagReader() = default;
     // The tags of the file at `path`; nullopt when it cannot be read as media.
     virtual std::optional<TagInfo> read(const QString &path) = 0;
+    // Makes the read() calls running now return soon, with nullopt, whatever they were
+    // reading; later calls read as usual. A reader whose reads always end soon does nothing.
+    virtual void abort() {}
+    // No read is expected soon: the reader may free what it keeps between reads (the
+    // real one ends its idle reading processes). Later reads work as usual.
+    virtual void release() {}
 };
 
 // What a file looked like when its tags were read: a file whose size or modification
@@ -36,11 +42,13 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
-// One cached reading: the file, its stamp then, and its tags.
+// One cached reading: the file, its stamp then, its tags, and when a scan last met the
+// file (milliseconds since 1970; 0 when not known).
 struct CachedTags {
     QString path;
     FileStamp stamp;
     TagInfo tags;
+    qint64 seenMs = 0;
 };
 
 // Tags kept between runs. The real one is an SQLite file in the user's cache folder;
@@ -53,6 +61,9 @@ public:
     virtual std::vector<CachedTags> loadAll() = 0;
     // Adds or replaces the readings of `entries`, all at once.
     virtual void store(const std::vector<CachedTags> &entries) = 0;
+    // Drops the readings of files last seen before `seenBeforeMs` and of files that no
+    // longer exist. Slow on a large cache: never called on the window thread.
+    virtual void prune(qint64 seenBeforeMs) = 0;
 };
 
 } // namespace kiro

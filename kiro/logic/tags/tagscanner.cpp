@@ -1,5 +1,8 @@
 #include "logic/tags/tagscanner.h"
 
+#include "logic/tags/tagbounds.h"
+
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -13,6 +16,14 @@ namespace {
 // Readings go to the window in batches: one queued call per file would flood the
 // event loop on a large list.
 constexpr int kBatch = 256;
+// A reading met again is written back with the new time at most once a day: a scan of a
+// list the cache already knows whole then writes nothing most days.
+constexpr qint64 kSeenResolutionMs = 24LL * 3600 * 1000;
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 FileStamp stampOf(const QString &path)
 {
@@ -28,10 +39,14 @@ FileStamp stampOf(const QString &path)
 // scanner keeps it alive until they are joined.
 struct TagScanner::Run {
     QStringList paths;
+    QStringList recheck;
     quint64 generation = 0;
     std::atomic<bool> cancelled{false};
     std::mutex newMutex;
     std::vector<CachedTags> fresh; // readings made in this scan, for the cache
+    std::vector<CachedTags> seen;  // cached readings met again, with the time of this scan
+    qint64 startedMs = 0;
+    std::atomic<bool> ended{false};
 };
 
 TagScanner::TagScanner(TagReader &reader, TagCache &cache, int threads, QObject *parent)
@@ -42,32 +57,82 @@ TagScanner::TagScanner(TagReader &reader, TagCache &cache, int threads, QObject 
     qRegisterMetaType<QList<kiro::TagInfo>>();
 }
 
-TagScanner::~TagScanner() { cancel(); }
+TagScanner::~TagScanner()
+{
+    cancel();
+    reapRetired(true);
+}
 
 void TagScanner::cancel()
 {
-    if (m_run)
+    if (m_run) {
         m_run->cancelled = true;
-    joinRun();
+        m_reader.abort();
+    }
+    if (m_worker.joinable())
+        m_retired.emplace_back(std::move(m_worker), m_run);
+    m_run.reset();
     m_running = false;
 }
 
-void TagScanner::joinRun()
+void TagScanner::reapRetired(bool all)
 {
-    if (m_worker.joinable())
-        m_worker.join();
-    m_run.reset();
+    std::erase_if(m_retired, [all](std::pair<std::thread, std::shared_ptr<Run>> &retired) {
+        if (!all && !retired.second->ended)
+            return false;
+        retired.first.join();
+        return true;
+    });
 }
 
-void TagScanner::scan(const QStringList &paths)
+void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
 {
     cancel();
+    reapRetired(false);
     auto run = std::make_shared<Run>();
     run->paths = paths;
+    run->recheck = recheck;
     run->generation = ++m_generation;
+    run->startedMs = nowMs();
     m_run = run;
     m_running = true;
-    m_worker = std::thread([this, run] { coordinate(*run); });
+    m_worker = std::thread([this, run] {
+        coordinate(*run);
+        run->ended = true;
+    });
+}
+
+void TagScanner::loadCacheOnce()
+{
+    if (m_cacheLoaded)
+        return;
+    m_cacheLoaded = true;
+    m_cache.prune(nowMs() - qint64(kForgetAfterDays) * 24 * 3600 * 1000);
+    for (CachedTags &entry : m_cache.loadAll()) {
+        // A reading with numbers no file can have is read again from the file.
+        if (std::optional<CachedTags> sane = saneCachedTags(std::move(entry)))
+            m_cached.insert(sane->path, std::move(*sane));
+    }
+}
+
+std::optional<CachedTags> TagScanner::cached(const QString &path)
+{
+    const std::lock_guard lock(m_cacheMutex);
+    loadCacheOnce();
+    const auto hit = m_cached.constFind(path);
+    if (hit == m_cached.cend())
+        return std::nullopt;
+    return *hit;
+}
+
+void TagScanner::keep(const std::vector<CachedTags> &entries)
+{
+    if (entries.empty())
+        return;
+    const std::lock_guard lock(m_cacheMutex);
+    m_cache.store(entries);
+    for (const CachedTags &entry : entries)
+        m_cached.insert(entry.path, entry);
 }
 
 // The coordinator: cache first, then the readers, then the cache again. Everything it
@@ -79,8 +144,9 @@ void TagScanner::coordinate(Run &run)
     if (!toRead)
         return;
     readAll(run, *toRead);
-    if (!run.fresh.empty())
-        m_cache.store(run.fresh);
+    std::move(run.seen.begin(), run.seen.end(), std::back_inserter(run.fresh));
+    keep(run.fresh);
+    m_reader.release();
     if (!run.cancelled) {
         QMetaObject::invokeMethod(
             this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);
@@ -98,23 +164,28 @@ void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
 }
 
 // Unchanged files come from the cache at once; the others wait for a reader.
-std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(const Run &run)
+std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
 {
-    QHash<QString, CachedTags> cached;
-    for (CachedTags &entry : m_cache.loadAll())
-        cached.insert(entry.path, std::move(entry));
-
     QStringList batchPaths;
     QList<TagInfo> batchTags;
     PendingFiles toRead;
-    for (const QString &path : run.paths) {
+    const qsizetype total = run.paths.size() + run.recheck.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const bool recheck = i >= run.paths.size();
+        const QString &path = recheck ? run.recheck[i - run.paths.size()] : run.paths[i];
         if (run.cancelled)
             return std::nullopt;
         const FileStamp stamp = stampOf(path);
-        const auto hit = cached.constFind(path);
-        if (stamp.size >= 0 && hit != cached.cend() && hit->stamp == stamp) {
-            batchPaths.append(path);
-            batchTags.append(hit->tags);
+        const std::optional<CachedTags> hit = stamp.size >= 0 ? cached(path) : std::nullopt;
+        if (hit && hit->stamp == stamp) {
+            if (!recheck) {
+                batchPaths.append(path);
+                batchTags.append(hit->tags);
+            }
+            if (run.startedMs - hit->seenMs >= kSeenResolutionMs) {
+                run.seen.push_back(*hit);
+                run.seen.back().seenMs = run.startedMs;
+            }
             if (batchPaths.size() >= kBatch) {
                 post(run, std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
             }
@@ -150,12 +221,15 @@ void TagScanner::readShare(Run &run, const PendingFiles &toRead, std::atomic<siz
     std::vector<CachedTags> fresh;
     for (size_t i = next++; i < toRead.size() && !run.cancelled; i = next++) {
         const auto &[path, stamp] = toRead[i];
-        const TagInfo info = stamp.size >= 0 ? m_reader.read(path).value_or(TagInfo{})
+        const TagInfo info = stamp.size >= 0 ? boundedTags(m_reader.read(path).value_or(TagInfo{}))
                                              : TagInfo{};
+        // A read the cancel aborted tells nothing of the file, and must not be cached.
+        if (run.cancelled)
+            break;
         paths.append(path);
         tags.append(info);
         if (stamp.size >= 0)
-            fresh.push_back(CachedTags{path, stamp, info});
+            fresh.push_back(CachedTags{path, stamp, info, run.startedMs});
         if (paths.size() >= kBatch / 4)
             post(run, std::exchange(paths, {}), std::exchange(tags, {}));
     }
@@ -177,7 +251,10 @@ void TagScanner::runFinished(quint64 generation)
 {
     if (generation != m_generation)
         return;
-    joinRun();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_run.reset();
+    reapRetired(false);
     m_running = false;
     Q_EMIT finished();
 }

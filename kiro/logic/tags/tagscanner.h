@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -20,22 +21,32 @@ namespace kiro {
 // unchanged file is taken from it, the rest is read on a few worker threads, in the
 // order given (callers put the visible entries first). The window thread never waits
 // for a file: results arrive in batches through tagsRead(), and the new readings go to
-// the cache at the end. Lives on the thread that made it (normally the window thread).
+// the cache at the end. The cache is pruned (readings of files gone, or not met for
+// kForgetAfterDays) and loaded once, by the first scan, off the window thread; later
+// scans look up what it loaded, and each reading's texts are bounded (tagbounds.h).
+// Lives on the thread that made it (normally the window thread).
 class TagScanner : public QObject {
     Q_OBJECT
 public:
     // `reader` and `cache` must outlive the scanner; `threads` < 1 means one per core
     // (at most 8).
     TagScanner(TagReader &reader, TagCache &cache, int threads = 0, QObject *parent = nullptr);
-    // Cancels a running scan and waits for its threads.
+    // Cancels a running scan and waits for its threads (aborting the reader's reads).
     ~TagScanner() override;
+
+    // Readings of files no scan has met for this long leave the cache.
+    static constexpr int kForgetAfterDays = 90;
 
     // Starts reading the tags of `paths` in that order, cancelling a scan still running.
     // Each path is reported at most once per scan, with the tags read or cached; a file
     // that cannot be read is reported with empty tags, so callers can tell "done".
-    void scan(const QStringList &paths);
-    // Stops the running scan promptly; results not yet delivered are dropped. Readings
-    // already made are still written to the cache.
+    // `recheck` names files whose tags were delivered before: each is read again, and
+    // reported, only when its size or modification time is no longer that of its reading
+    // (or it is gone, then reported with empty tags).
+    void scan(const QStringList &paths, const QStringList &recheck = {});
+    // Stops the running scan without waiting for it: its reads are aborted (the reader's
+    // abort()) and results not yet delivered are dropped. Readings already made are
+    // still written to the cache, by the scan's own thread as it ends.
     void cancel();
     bool isRunning() const { return m_running; }
 
@@ -59,7 +70,7 @@ private:
     void post(const Run &run, QStringList paths, QList<TagInfo> tags);
     // Posts what the cache holds for unchanged files and returns the rest; nothing when
     // the scan was cancelled on the way (the remaining batch is then not posted).
-    std::optional<PendingFiles> deliverCached(const Run &run);
+    std::optional<PendingFiles> deliverCached(Run &run);
     // Reads `toRead` on up to m_threads threads and returns when they are all done;
     // new readings are gathered in run.fresh.
     void readAll(Run &run, const PendingFiles &toRead);
@@ -67,13 +78,26 @@ private:
     void readShare(Run &run, const PendingFiles &toRead, std::atomic<size_t> &next);
     void deliver(quint64 generation, const QStringList &paths, const QList<TagInfo> &tags);
     void runFinished(quint64 generation);
-    void joinRun();
+    // Joins the threads of cancelled scans that have ended.
+    void reapRetired(bool all);
+    // The cache's reading of `path`, loading the cache first if no scan has yet.
+    std::optional<CachedTags> cached(const QString &path);
+    void loadCacheOnce();
+    // Writes `entries` to the cache and to what it loaded.
+    void keep(const std::vector<CachedTags> &entries);
 
     TagReader &m_reader;
     TagCache &m_cache;
     int m_threads;
     std::shared_ptr<Run> m_run;
     std::thread m_worker;
+    // Threads of cancelled scans, still ending, with their runs.
+    std::vector<std::pair<std::thread, std::shared_ptr<Run>>> m_retired;
+    // The cache and what it loaded, used by the threads of at most two scans (one
+    // cancelled and ending, one new) at a time.
+    std::mutex m_cacheMutex;
+    bool m_cacheLoaded = false;
+    QHash<QString, CachedTags> m_cached;
     quint64 m_generation = 0;
     bool m_running = false;
     QHash<QString, TagInfo> m_known;

@@ -2,6 +2,8 @@
 
 #include "outside/player/gstptr.h"
 
+#include "logic/tags/tagbounds.h"
+
 namespace kiro {
 
 namespace {
@@ -116,6 +118,7 @@ BusEvent tagsEvent(GstMessage *message)
     event.tags.album = tagText(raw, GST_TAG_ALBUM);
     if (raw)
         gst_tag_list_unref(raw);
+    event.tags = boundedTags(std::move(event.tags));
     if (!event.tags.title.isEmpty() || !event.tags.artist.isEmpty() || !event.tags.album.isEmpty())
         event.kind = BusEvent::Kind::Tags;
     return event;

@@ -1,5 +1,6 @@
 #include "outside/tags/sqlitetagcache.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +18,11 @@ namespace kiro {
 
 namespace {
 
-// Bumped when the table changes shape; an older file is then rebuilt.
-constexpr int kSchemaVersion = 1;
+// Bumped when the table changes shape. Version 1 lacked the time a file was last seen;
+// it is brought up to date in place, as if every file had been seen that moment. Any
+// other version is set aside.
+constexpr int kSchemaVersion = 2;
+constexpr int kSeenAddedIn = 2;
 
 // A connection for the length of one call. Qt's connections belong to the thread that
 // made them, so each call makes its own under a name of its own.
@@ -92,8 +96,9 @@ std::optional<int> userVersion(QSqlDatabase db, Failure &failure)
     return version.value(0).toInt();
 }
 
-// Makes the table when missing. Two players may start on a new file at once, so the
-// table is made in a write transaction that looks at the version again inside it.
+// Makes the table when missing, or brings an older one up to date. Two players may start
+// on a new file at once, so the change is made in a write transaction that looks at the
+// version again inside it.
 std::optional<Failure> prepareSchema(QSqlDatabase db)
 {
     Failure failure;
@@ -102,7 +107,7 @@ std::optional<Failure> prepareSchema(QSqlDatabase db)
         return failure;
     if (*found == kSchemaVersion)
         return std::nullopt;
-    if (*found != 0)
+    if (*found < 0 || *found > kSchemaVersion)
         return Failure{QSqlError(QStringLiteral("tag cache of another version")), true};
     // WAL lets one player read while another writes; a file that stays in another mode
     // still works, so a refusal here is no failure.
@@ -116,8 +121,11 @@ std::optional<Failure> prepareSchema(QSqlDatabase db)
     else if (*found == 0)
         made = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS tags (path TEXT PRIMARY KEY, "
                                        "size INTEGER, mtime INTEGER, title TEXT, artist TEXT, "
-                                       "album TEXT, track INTEGER, length INTEGER)"));
-    if (!made && *found == 0)
+                                       "album TEXT, track INTEGER, length INTEGER, seen INTEGER)"));
+    else if (*found < kSeenAddedIn)
+        made = exec(db, QStringLiteral("ALTER TABLE tags ADD COLUMN seen INTEGER DEFAULT %1")
+                            .arg(QDateTime::currentMSecsSinceEpoch()));
+    if (!made && *found != kSchemaVersion)
         made = exec(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     if (made) {
         exec(db, QStringLiteral("ROLLBACK"));
@@ -163,7 +171,7 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
         query.setForwardOnly(true);
         if (!failure
             && !query.exec(QStringLiteral("SELECT path, size, mtime, title, artist, album, "
-                                          "track, length FROM tags")))
+                                          "track, length, seen FROM tags")))
             failure = failureOf(query.lastError());
         while (!failure && query.next()) {
             entries.push_back(CachedTags{
@@ -171,7 +179,8 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
                 FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong()},
                 TagInfo{query.value(3).toString(), query.value(4).toString(),
                         query.value(5).toString(), query.value(6).toInt(),
-                        query.value(7).toLongLong()}});
+                        query.value(7).toLongLong()},
+                query.value(8).toLongLong()});
         }
         if (!failure && query.lastError().isValid())
             failure = failureOf(query.lastError());
@@ -201,7 +210,7 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
                 failure = failureOf(db.lastError());
             if (!failure) {
                 QSqlQuery insert(db);
-                insert.prepare(QStringLiteral("INSERT OR REPLACE INTO tags VALUES (?,?,?,?,?,?,?,?)"));
+                insert.prepare(QStringLiteral("INSERT OR REPLACE INTO tags VALUES (?,?,?,?,?,?,?,?,?)"));
                 for (const CachedTags &e : entries) {
                     insert.addBindValue(e.path);
                     insert.addBindValue(e.stamp.size);
@@ -211,6 +220,7 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
                     insert.addBindValue(e.tags.album);
                     insert.addBindValue(e.tags.track);
                     insert.addBindValue(e.tags.lengthMs);
+                    insert.addBindValue(e.seenMs);
                     if (!insert.exec()) {
                         failure = failureOf(insert.lastError());
                         break;
@@ -227,6 +237,54 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
             return; // locked by another player or not writable: these readings are not kept
         setAside(m_file, failure->error);
     }
+}
+
+void SqliteTagCache::prune(qint64 seenBeforeMs)
+{
+    if (!QFileInfo::exists(m_file))
+        return;
+    std::optional<Failure> failure;
+    {
+        Connection connection(m_file);
+        QSqlDatabase db = connection.db();
+        if (!connection.ok())
+            return;
+        failure = prepareSchema(db);
+        QSqlQuery query(db);
+        if (!failure) {
+            query.prepare(QStringLiteral("DELETE FROM tags WHERE seen < ?"));
+            query.addBindValue(seenBeforeMs);
+            if (!query.exec())
+                failure = failureOf(query.lastError());
+        }
+        // The files are looked at outside any transaction: a large cache on a slow disk
+        // must not hold another player's writes back.
+        QStringList gone;
+        query.setForwardOnly(true);
+        if (!failure && !query.exec(QStringLiteral("SELECT path FROM tags")))
+            failure = failureOf(query.lastError());
+        while (!failure && query.next()) {
+            const QString path = query.value(0).toString();
+            if (!QFileInfo::exists(path))
+                gone.append(path);
+        }
+        query.finish();
+        if (!failure && !gone.isEmpty() && db.transaction()) {
+            QSqlQuery remove(db);
+            remove.prepare(QStringLiteral("DELETE FROM tags WHERE path = ?"));
+            for (const QString &path : std::as_const(gone)) {
+                remove.addBindValue(path);
+                if (!remove.exec()) {
+                    failure = failureOf(remove.lastError());
+                    break;
+                }
+            }
+            if (failure || !db.commit())
+                db.rollback();
+        }
+    }
+    if (failure && failure->damaged)
+        setAside(m_file, failure->error);
 }
 
 } // namespace kiro

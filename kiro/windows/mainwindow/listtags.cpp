@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ const QHash<QString, TagInfo> *ListTags::known() const
 void ListTags::listEdited(bool reset)
 {
     m_reset = m_reset || reset;
+    m_recheck = true;
     m_scanTimer.start();
     scheduleRefresh();
 }
@@ -124,10 +126,32 @@ void ListTags::scanUnknown()
     m_reset = false;
     m_pending = false;
     const auto [first, count] = rowsInView();
-    const QStringList paths
-        = tagScanOrder(m_list, m_scanner->known(), first, count, m_list.count() <= kWholeListLimit);
-    if (!paths.isEmpty())
-        m_scanner->scan(paths);
+    const bool whole = m_list.count() <= kWholeListLimit;
+    const QStringList paths = tagScanOrder(m_list, m_scanner->known(), first, count, whole);
+    // Entries loaded, re-added or replaced may name files that changed since their tags
+    // were read: the scanner looks at each again, off this thread, and reads it again
+    // only when its size or time differs from its reading.
+    QStringList recheck;
+    if (std::exchange(m_recheck, false) && whole)
+        recheck = knownInList();
+    if (!paths.isEmpty() || !recheck.isEmpty())
+        m_scanner->scan(paths, recheck);
+}
+
+QStringList ListTags::knownInList() const
+{
+    const QHash<QString, TagInfo> &known = m_scanner->known();
+    QStringList paths;
+    QSet<QString> taken;
+    const int count = m_list.count();
+    for (int i = 0; i < count; ++i) {
+        QString path = m_list.Path(i);
+        if (known.contains(path) && !taken.contains(path)) {
+            taken.insert(path);
+            paths.append(std::move(path));
+        }
+    }
+    return paths;
 }
 
 void ListTags::scanFinished()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -25,7 +26,8 @@ class TagScanner;
 // Title mode and the tool tips, shows the list's length on the window's status bar, and
 // sorts the list again in the Title mode once every entry's tags are known. The window
 // never waits for a file; a scan running when the list grows goes on, and the new
-// entries follow it. Without a reader and a cache no tags are read and the status bar
+// entries follow it. A file whose size or modification time changed is read again after
+// the list is loaded, refreshed or the file added again. Without a reader and a cache no tags are read and the status bar
 // shows the count of entries only.
 class ListTags : public QObject {
     Q_OBJECT
@@ -61,6 +63,8 @@ private:
     void listEdited(bool reset);
     void scanUnknown();
     void scanFinished();
+    // The list's paths whose tags are known, each once.
+    QStringList knownInList() const;
     void refresh();
     void scheduleRefresh();
     // The first row in view and how many rows the view has room for.
@@ -79,6 +83,9 @@ private:
     bool m_pending = false;
     // The list was replaced since the last scan started: the running one is of no use.
     bool m_reset = false;
+    // The list was edited since the last scan started: the files whose tags are known
+    // are looked at again in the next.
+    bool m_recheck = false;
     // Tags arrived since the Title mode's names were last laid out, and when that was.
     bool m_tagsArrived = false;
     QElapsedTimer m_namesShown;

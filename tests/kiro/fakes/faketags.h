@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 #include <mutex>
@@ -42,6 +43,13 @@ public:
         for (const CachedTags &entry : entries)
             m_entries.push_back(entry);
     }
+    void prune(qint64 seenBeforeMs) override
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [&](const CachedTags &e) { return e.seenMs < seenBeforeMs; });
+        ++prunes;
+    }
+    std::atomic<int> prunes{0};
 
 private:
     std::mutex m_mutex;

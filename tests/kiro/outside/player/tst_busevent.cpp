@@ -1,5 +1,6 @@
 #include "outside/player/busevent.h"
 #include "outside/player/gstptr.h"
+#include "logic/tags/tagbounds.h"
 
 #include <QTest>
 
@@ -169,6 +170,9 @@ void TestBusEvent::tags_data()
     QTest::newRow("title only") << "Song" << "" << "" << true;
     QTest::newRow("album only, spaces trimmed") << "" << "" << "  Record " << true;
     QTest::newRow("none of the three") << "" << "" << "" << false;
+    // A stream can tell texts of megabytes: the desktop's media controls get them too.
+    QTest::newRow("texts of megabytes, cut") << QString(2 << 20, 'x') << QString(kiro::kTagTextLimit + 1, 'y')
+                                             << "Record" << true;
 }
 
 void TestBusEvent::tags()
@@ -192,9 +196,9 @@ void TestBusEvent::tags()
     const BusEvent event = kiro::busEventFromMessage(message, GST_OBJECT(m_pipeline));
     gst_message_unref(message);
     QCOMPARE(event.kind, counts ? BusEvent::Kind::Tags : BusEvent::Kind::None);
-    QCOMPARE(event.tags.title, title.trimmed());
-    QCOMPARE(event.tags.artist, artist.trimmed());
-    QCOMPARE(event.tags.album, album.trimmed());
+    QCOMPARE(event.tags.title, title.trimmed().left(kiro::kTagTextLimit));
+    QCOMPARE(event.tags.artist, artist.trimmed().left(kiro::kTagTextLimit));
+    QCOMPARE(event.tags.album, album.trimmed().left(kiro::kTagTextLimit));
 }
 
 void TestBusEvent::onlyTheAutomaticOutputWarnsOfNoDevice()

@@ -3,9 +3,15 @@
 #include "outside/tags/sqlitetagcache.h"
 #include "outside/tags/taglibtagreader.h"
 
+#include "logic/tags/tagbounds.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,6 +19,8 @@
 
 #include <atomic>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace kiro;
 
@@ -39,6 +47,52 @@ public:
 private:
     TagLibTagReader m_real;
 };
+
+// Counts the cache's loads and prunes around the real one.
+class CountingCache final : public TagCache {
+public:
+    explicit CountingCache(TagCache &real) : m_real(real) {}
+    std::vector<CachedTags> loadAll() override
+    {
+        ++loads;
+        return m_real.loadAll();
+    }
+    void store(const std::vector<CachedTags> &entries) override { m_real.store(entries); }
+    void prune(qint64 seenBeforeMs) override
+    {
+        ++prunes;
+        m_real.prune(seenBeforeMs);
+    }
+    std::atomic<int> loads{0};
+    std::atomic<int> prunes{0};
+
+private:
+    TagCache &m_real;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+// Runs `statements` on the SQLite file `file`, as another program (or an older player)
+// would have left it.
+bool writeRaw(const QString &file, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
 
 QHash<QString, TagInfo> scanAll(TagReader &reader, TagCache &cache, const QStringList &paths)
 {
@@ -70,6 +124,7 @@ private Q_SLOTS:
         QFile text(m_dir.filePath("notes.mp3"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a media file\n");
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.mp3")).constData(), 0600), 0);
     }
 
     void readerReadsTags_data()
@@ -84,6 +139,8 @@ private Q_SLOTS:
         QTest::newRow("ogg without tags") << "c.ogg" << true << "" << "" << 0;
         QTest::newRow("text named mp3") << "notes.mp3" << false << "" << "" << 0;
         QTest::newRow("missing") << "gone.mp3" << false << "" << "" << 0;
+        // Opening a FIFO for reading and writing succeeds, and its first read waits for ever.
+        QTest::newRow("FIFO named as a song") << "pipe.mp3" << false << "" << "" << 0;
     }
     void readerReadsTags()
     {
@@ -170,6 +227,102 @@ private Q_SLOTS:
         SqliteTagCache cache(file);
         QCOMPARE(int(cache.loadAll().size()), 2 * 20 * 50);
         QVERIFY(!QFile::exists(file + ".damaged"));
+    }
+
+    // The cache is pruned and loaded once for the scanner's life, not again for each scan.
+    void cacheLoadedOncePerScanner()
+    {
+        QTemporaryDir cacheDir;
+        SqliteTagCache real(cacheDir.filePath("tags.sqlite"));
+        CountingCache cache(real);
+        CountingReader reader;
+        const QStringList paths{m_dir.filePath("a.mp3"), m_dir.filePath("b.flac")};
+        TagScanner scanner(reader, cache, 2);
+        QSignalSpy done(&scanner, &TagScanner::finished);
+        for (int scan = 0; scan < 3; ++scan) {
+            scanner.scan(scan == 0 ? paths.mid(0, 1) : paths);
+            QVERIFY(done.wait(20000));
+        }
+        QCOMPARE(cache.loads.load(), 1);
+        QCOMPARE(cache.prunes.load(), 1);
+        QCOMPARE(reader.reads.load(), 2);
+        QCOMPARE(scanner.known().value(paths[0]).title, QString("Halo"));
+    }
+
+    // Readings of files gone, or not met by a scan for a long time, leave the cache.
+    void pruneDropsGoneAndStale()
+    {
+        QTemporaryDir cacheDir;
+        SqliteTagCache cache(cacheDir.filePath("tags.sqlite"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 day = 24LL * 3600 * 1000;
+        const QString here = m_dir.filePath("a.mp3");
+        const QString stale = m_dir.filePath("b.flac");
+        const QString gone = m_dir.filePath("gone.flac");
+        cache.store({CachedTags{here, stampOf(here), TagInfo{"A", {}, {}, 0, 0}, now - day},
+                     CachedTags{stale, stampOf(stale), TagInfo{"B", {}, {}, 0, 0}, now - 100 * day},
+                     CachedTags{gone, FileStamp{5, now}, TagInfo{"C", {}, {}, 0, 0}, now}});
+        cache.prune(now - TagScanner::kForgetAfterDays * day);
+        const std::vector<CachedTags> left = cache.loadAll();
+        QCOMPARE(int(left.size()), 1);
+        QCOMPARE(left.front().path, here);
+        QCOMPARE(left.front().seenMs, now - day);
+    }
+
+    // A cache of the version without the time last seen keeps its readings.
+    void olderCacheIsKept()
+    {
+        QTemporaryDir cacheDir;
+        const QString file = cacheDir.filePath("tags.sqlite");
+        const QString path = m_dir.filePath("a.mp3");
+        const FileStamp stamp = stampOf(path);
+        QVERIFY(writeRaw(file, {"CREATE TABLE tags (path TEXT PRIMARY KEY, size INTEGER, mtime INTEGER, "
+                                "title TEXT, artist TEXT, album TEXT, track INTEGER, length INTEGER)",
+                                QStringLiteral("INSERT INTO tags VALUES ('%1', %2, %3, 'Kept', '', '', 0, 500)")
+                                    .arg(path)
+                                    .arg(stamp.size)
+                                    .arg(stamp.modifiedMs),
+                                "PRAGMA user_version=1"}));
+        SqliteTagCache cache(file);
+        CountingReader reader;
+        QCOMPARE(scanAll(reader, cache, {path}).value(path).title, QString("Kept"));
+        QCOMPARE(reader.reads.load(), 0);
+        QVERIFY(!QFile::exists(file + ".damaged"));
+    }
+
+    // Every number read from the cache is checked: a reading no file can have is read
+    // again, and texts are cut as the reader cuts them.
+    void cacheNumbersChecked_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("sane") << "title = 'Cached'" << 0;
+        QTest::newRow("negative track") << "track = -7" << 1;
+        QTest::newRow("length of ages") << "length = 9000000000000000000" << 1;
+        QTest::newRow("negative length") << "length = -1" << 1;
+        QTest::newRow("seen in the year 300000") << "seen = 9000000000000000000" << 1;
+        QTest::newRow("texts in place of numbers") << "track = 'x', length = 'y'" << 0;
+        QTest::newRow("title of megabytes, cut") << "title = printf('%.2000000c', 'x')" << 0;
+    }
+    void cacheNumbersChecked()
+    {
+        QFETCH(QString, columns);
+        QFETCH(int, reads);
+        QTemporaryDir cacheDir;
+        const QString file = cacheDir.filePath("tags.sqlite");
+        const QString path = m_dir.filePath("a.mp3");
+        {
+            SqliteTagCache cache(file);
+            cache.store({CachedTags{path, stampOf(path), TagInfo{"Cached", {}, {}, 1, 500},
+                                    QDateTime::currentMSecsSinceEpoch()}});
+        }
+        QVERIFY(writeRaw(file, {QStringLiteral("UPDATE tags SET ") + columns}));
+        SqliteTagCache cache(file);
+        CountingReader reader;
+        const TagInfo tags = scanAll(reader, cache, {path}).value(path);
+        QCOMPARE(reader.reads.load(), reads);
+        QVERIFY(tags.title.size() <= kTagTextLimit);
+        QVERIFY(!tags.title.isEmpty());
     }
 
 private:

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void titleModeIsStoredAndRestored();
     void countOnlyWithoutTags();
     void longListIsReadAsItComesIntoView();
+    void changedFileIsReadAgain();
 };
 
 void TestMainTags::lengthFollowsEdits()
@@ -200,6 +201,44 @@ void TestMainTags::longListIsReadAsItComesIntoView()
     rig.list()->scrollTo(w.playList().index(count - 1));
     QTRY_VERIFY_WITH_TIMEOUT(tags->contains(last), kWaitMs);
     QVERIFY(tags->size() < 20000);
+}
+
+// A file rewritten since its tags were read shows its new tags once it is added again or
+// the list is loaded again; an unchanged one is not read again.
+void TestMainTags::changedFileIsReadAgain()
+{
+    TaggedFolder folder;
+    const QString a = folder.add("a.mp3", song("One", "", 1000));
+    const QString b = folder.add("b.mp3", song("Two", "", 1000));
+    Rig rig;
+    folder.lend(rig);
+    frmMain &w = rig.open();
+    rig.addEntries({a, b});
+    w.playList().select(0);
+    QVERIFY(rig.showAndActivate());
+    QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shownNames(), (QStringList{"One", "Two"}), kWaitMs);
+    QCOMPARE(folder.reader.reads, 2);
+
+    const auto rewrite = [&](const QString &path, const QByteArray &bytes, const TagInfo &tags) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        folder.reader.tags.insert(path, tags);
+    };
+    // The scanner reads on other threads: the scripted tags change only while none runs.
+    rewrite(a, "longer", song("Uno", "", 1000));
+    rig.addEntries({b});
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shownNames(), (QStringList{"Two", "Two", "Uno"}), kWaitMs);
+    QCOMPARE(folder.reader.reads, 3);
+
+    // The list loaded again: cleared, then filled.
+    rewrite(b, "much longer", song("Dos", "", 1000));
+    rig.action("mnuClear")->trigger();
+    rig.addEntries({a, b});
+    QTRY_COMPARE_WITH_TIMEOUT(rig.shownNames(), (QStringList{"Dos", "Uno"}), kWaitMs);
+    QCOMPARE(folder.reader.reads, 4);
 }
 
 QTEST_MAIN(TestMainTags)
