@@ -250,8 +250,12 @@ void TestGapless::aNameTakenBackIsNeverHeard()
     engine.setNext(wavPiece(2));
     const qint64 lengthMs = qint64(readWav16Channel(wavPiece(1)).size()) * 1000 / kRate;
     QVERIFY(GaplessRig::waitUntil(
-        [&] { return engine.positionMs() >= lengthMs - beforeEndMs || !ended.isEmpty() || !started.isEmpty(); },
+        [&] {
+            return engine.positionMs() >= lengthMs - beforeEndMs || !ended.isEmpty() || !started.isEmpty()
+                   || !failed.isEmpty();
+        },
         kWaitMs));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.isEmpty() ? QString() : failed.first().first().toString()));
     if (!started.isEmpty() || !ended.isEmpty())
         QSKIP("the first file ended before the name could be taken back");
     engine.setNext(QString());
