@@ -95,18 +95,9 @@ void WMP::setFileName(const QString &path)
     // end or a failure the line keeps saying what happened to the last file.
     if (path.isEmpty() && !m_fileName.isEmpty() && !m_finished)
         showStatus(tr("Stopped"));
-    m_fileName = path;
-    ++m_nameSerial;
-    m_finished = false;
-    m_held = false;
-    m_durationMs = -1;
-    m_noOutput.clear();
     m_ticker.stop();
     m_watch.rest();
-    const bool hadTags = m_tags != TagInfo();
-    m_tags = TagInfo();
-    if (hadTags)
-        Q_EMIT tagsChanged();
+    takeName(path);
     if (path.isEmpty()) {
         m_engine->unload();
         m_handedOver = false;
@@ -120,6 +111,20 @@ void WMP::setFileName(const QString &path)
         m_panel->setLoaded(!path.isEmpty());
         m_panel->setTimes(path.isEmpty() ? -1 : 0, -1);
     }
+}
+
+void WMP::takeName(const QString &path)
+{
+    m_fileName = path;
+    ++m_nameSerial;
+    m_finished = false;
+    m_held = false;
+    m_durationMs = -1;
+    m_noOutput.clear();
+    const bool hadTags = m_tags != TagInfo();
+    m_tags = TagInfo();
+    if (hadTags)
+        Q_EMIT tagsChanged();
 }
 
 void WMP::setNextFileName(const QString &path)
@@ -150,16 +155,7 @@ void WMP::onNextStarted(const QString &path)
 void WMP::adoptStartedNext(const QString &path)
 {
     m_startedNext.clear();
-    m_fileName = path;
-    ++m_nameSerial;
-    m_finished = false;
-    m_held = false;
-    m_durationMs = -1;
-    m_noOutput.clear();
-    const bool hadTags = m_tags != TagInfo();
-    m_tags = TagInfo();
-    if (hadTags)
-        Q_EMIT tagsChanged();
+    takeName(path);
     m_state = PlayState::Loading;
     if (m_panel) {
         m_panel->setLoaded(true);

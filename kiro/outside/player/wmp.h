@@ -90,6 +90,8 @@ private:
     void onNoSoundOutput(const QString &reason);
     void onNextStarted(const QString &path);
     void adoptStartedNext(const QString &path);
+    // Makes `path` the loaded file's name and forgets what was known of the one before.
+    void takeName(const QString &path);
     void showPlaying();
     void handOver();
     void failSoon(const QString &reason);
