@@ -100,7 +100,7 @@ GstElement *AudioChain::makeOutput() const
             // Unbuffered (mode 2): a file that is dropped or halted before it ends sends the
             // sink no EOS, and what sounded so far must be in the file all the same.
             g_object_set(sink, "location", QFile::encodeName(m_output.capturePath).constData(), "sync",
-                         gboolean(m_output.captureInRealTime), "async", FALSE, "buffer-mode", 2, nullptr);
+                         gboolean(m_output.captureInRealTime), "buffer-mode", 2, nullptr);
         }
         return sink;
     }
