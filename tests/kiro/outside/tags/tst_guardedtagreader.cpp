@@ -26,6 +26,15 @@ using namespace kiro::test;
 
 namespace {
 
+// A reading process built with AddressSanitizer writes a report of its crash, a stack of
+// tens of thousands of frames, before it dies: that takes its own seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCrashReportMs = 6000;
+#else
+constexpr int kCrashReportMs = 0;
+#endif
+
+
 constexpr int kTimeLimitMs = 2000;
 // What the test process may take at most, hostile files read and all.
 constexpr long kMemoryBudgetKb = 300 * 1024;
@@ -109,9 +118,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("withinMs");
-        QTest::newRow("CHAP frames nested 20,000 deep") << "chapters.mp3" << 1500;
-        QTest::newRow("CTOC frames nested 200,000 deep") << "contents.mp3" << 1500;
-        QTest::newRow("moov atoms nested 100,000 deep") << "atoms.m4a" << 1500;
+        QTest::newRow("CHAP frames nested 20,000 deep") << "chapters.mp3" << 1500 + kCrashReportMs;
+        QTest::newRow("CTOC frames nested 200,000 deep") << "contents.mp3" << 1500 + kCrashReportMs;
+        QTest::newRow("moov atoms nested 100,000 deep") << "atoms.m4a" << 1500 + kCrashReportMs;
         QTest::newRow("compressed artist of 256 MB") << "bomb.mp3" << kTimeLimitMs + 1500;
         QTest::newRow("sparse file of 1 TB") << "giant.mp3" << kTimeLimitMs + 1500;
         // Refused before any read: well within the time limit.
