@@ -1,4 +1,5 @@
 #include "fakes/privatebus.h"
+#include "fakes/xauthcookie.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using kiro::test::writeCookie;
+
 namespace {
 // The private X server's screen; every window the program shows must lie on it.
 const QRect kScreen(0, 0, 1024, 768);
@@ -19,22 +22,6 @@ const QRect kScreen(0, 0, 1024, 768);
 bool g_privateBus = false;
 const char *const kBusMarker = "TONVELLA_TST_SMOKE_PRIVATE_BUS";
 
-// Writes an authority file holding one random cookie for every display of this host
-// (family "wild", no address, no display number): the server started with it admits
-// only clients that read it, and the number the server picks needs no entry of its own.
-bool writeCookie(const QString &path)
-{
-    QByteArray cookie(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(cookie.begin(), cookie.end());
-    const auto field = [](const QByteArray &bytes) {
-        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
-    };
-    const QByteArray record = QByteArray("\xff\xff", 2) + field({}) + field({})
-                              + field("MIT-MAGIC-COOKIE-1") + field(cookie);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-           && file.write(record) == record.size();
-}
 } // namespace
 
 // Starts the real program on a private X server and looks at it from outside, as a

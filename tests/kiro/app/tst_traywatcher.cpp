@@ -2,6 +2,7 @@
 // StatusNotifierItem when a panel keeps the watcher on the session bus. The test is that
 // panel, on a bus and an X server of its own: it takes the item, reads its tooltip, clicks
 // it and picks from its menu.
+#include "fakes/xauthcookie.h"
 #include "fakes/privatebus.h"
 #include "fakes/silentwav.h"
 
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QUrl>
 
+using kiro::test::writeCookie;
+
 namespace {
 
 bool g_privateBus = false;
@@ -33,21 +36,6 @@ const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
-// An authority file with one random cookie for every display of this host: the private
-// server admits only clients that read it.
-bool writeCookie(const QString &path)
-{
-    QByteArray cookie(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(cookie.begin(), cookie.end());
-    const auto field = [](const QByteArray &bytes) {
-        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
-    };
-    const QByteArray record = QByteArray("\xff\xff", 2) + field({}) + field({})
-                              + field("MIT-MAGIC-COOKIE-1") + field(cookie);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-           && file.write(record) == record.size();
-}
 
 // A dbusmenu layout node: (id, properties, children as variants of nodes). Returns the id
 // of the first node below or at `node` whose label, without mnemonic marks, is `label`.
