@@ -23,6 +23,6 @@ endfunction()
 
 # What the player's inner layers may not see: toolkit headers beyond Qt Core, GStreamer,
 # GLib, D-Bus, SQL and TagLib, and the outer layers of our own.
-set(KIRO_TOOLKIT_HEADERS "/Qt(Gui|Widgets|DBus|Sql|Multimedia)/" "/gstreamer-1.0/" "/glib-2.0/" "/taglib/")
+set(KIRO_TOOLKIT_HEADERS "/Qt(Gui|Widgets|DBus|Sql|Multimedia)/" "/gstreamer-1.0/" "/glib-2.0/" "/taglib/" "/sqlite3\\.h")
 set(KIRO_LOGIC_FORBIDDEN ${KIRO_TOOLKIT_HEADERS} "^${CMAKE_SOURCE_DIR}/kiro/(outside|windows|app)/")
 set(KIRO_LOGIC_WHY "kiro/logic may include only Qt Core, the libraries, interfaces and logic:")

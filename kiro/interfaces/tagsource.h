@@ -64,6 +64,18 @@ public:
     // Drops the readings of files last seen before `seenBeforeMs` and of files that no
     // longer exist. Slow on a large cache: never called on the window thread.
     virtual void prune(qint64 seenBeforeMs) = 0;
+
+    // True when find() answers: the cache can then be asked one path at a time, and
+    // find() may run on one thread while prune() or store() runs on another.
+    virtual bool canFind() const { return false; }
+    // The reading of `path`, nullopt when the cache holds none or cannot be read; a cache
+    // that cannot find (canFind() false) always answers nullopt. Never called on the
+    // window thread (it may wait for the disk).
+    virtual std::optional<CachedTags> find(const QString &path)
+    {
+        Q_UNUSED(path);
+        return std::nullopt;
+    }
 };
 
 } // namespace kiro

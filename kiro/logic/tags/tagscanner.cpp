@@ -118,11 +118,29 @@ void TagScanner::loadCacheOnce()
 std::optional<CachedTags> TagScanner::cached(const QString &path)
 {
     const std::lock_guard lock(m_cacheMutex);
-    loadCacheOnce();
+    if (!m_cache.canFind())
+        loadCacheOnce();
     const auto hit = m_cached.constFind(path);
-    if (hit == m_cached.cend())
+    if (hit != m_cached.cend())
+        return *hit;
+    if (!m_cache.canFind())
         return std::nullopt;
-    return *hit;
+    // A reading with numbers no file can have is read again from the file.
+    std::optional<CachedTags> found = m_cache.find(path);
+    if (found)
+        found = saneCachedTags(std::move(*found));
+    if (found)
+        m_cached.insert(path, *found);
+    return found;
+}
+
+void TagScanner::pruneOnce()
+{
+    // Not under m_cacheMutex: a cache that can find() may be pruned while the next scan
+    // looks up and stores, and a large one takes its time.
+    if (!m_cache.canFind() || m_pruned.exchange(true))
+        return;
+    m_cache.prune(nowMs() - qint64(kForgetAfterDays) * 24 * 3600 * 1000);
 }
 
 void TagScanner::keep(const std::vector<CachedTags> &entries)
@@ -151,6 +169,9 @@ void TagScanner::coordinate(Run &run)
         QMetaObject::invokeMethod(
             this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);
     }
+    // After the readings, which must not wait for it; what it drops was met by no scan
+    // for long, or is gone.
+    pruneOnce();
 }
 
 void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
@@ -251,8 +272,9 @@ void TagScanner::runFinished(quint64 generation)
 {
     if (generation != m_generation)
         return;
+    // The thread may still be pruning the cache: it is joined once it has ended.
     if (m_worker.joinable())
-        m_worker.join();
+        m_retired.emplace_back(std::move(m_worker), m_run);
     m_run.reset();
     reapRetired(false);
     m_running = false;

@@ -21,9 +21,11 @@ namespace kiro {
 // unchanged file is taken from it, the rest is read on a few worker threads, in the
 // order given (callers put the visible entries first). The window thread never waits
 // for a file: results arrive in batches through tagsRead(), and the new readings go to
-// the cache at the end. The cache is pruned (readings of files gone, or not met for
-// kForgetAfterDays) and loaded once, by the first scan, off the window thread; later
-// scans look up what it loaded, and each reading's texts are bounded (tagbounds.h).
+// the cache at the end. A cache that can find() is asked path by path, and pruned
+// (readings of files gone, or not met for kForgetAfterDays) once, after the first scan
+// has delivered everything; any other cache is pruned and loaded whole once, by the
+// first scan. All of it happens off the window thread, and each reading's texts are
+// bounded (tagbounds.h).
 // Lives on the thread that made it (normally the window thread).
 class TagScanner : public QObject {
     Q_OBJECT
@@ -83,6 +85,8 @@ private:
     // The cache's reading of `path`, loading the cache first if no scan has yet.
     std::optional<CachedTags> cached(const QString &path);
     void loadCacheOnce();
+    // Prunes a cache that can find(), once for the scanner's life.
+    void pruneOnce();
     // Writes `entries` to the cache and to what it loaded.
     void keep(const std::vector<CachedTags> &entries);
 
@@ -97,6 +101,8 @@ private:
     // cancelled and ending, one new) at a time.
     std::mutex m_cacheMutex;
     bool m_cacheLoaded = false;
+    std::atomic<bool> m_pruned{false};
+    // What the cache held (all of it, or what was found), and what was written to it.
     QHash<QString, CachedTags> m_cached;
     quint64 m_generation = 0;
     bool m_running = false;

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <optional>
 
@@ -135,9 +137,9 @@ std::optional<Failure> prepareSchema(QSqlDatabase db)
 }
 
 // Moves a damaged cache out of the way so the next open starts afresh.
-void setAside(const QString &file, const QSqlError &why)
+void setAsideFile(const QString &file, const QString &why)
 {
-    qWarning("tag cache %s set aside: %s", qPrintable(file), qPrintable(why.text()));
+    qWarning("tag cache %s set aside: %s", qPrintable(file), qPrintable(why));
     const QString aside = file + QStringLiteral(".damaged");
     QFile::remove(aside);
     QFile::rename(file, aside);
@@ -154,6 +156,102 @@ SqliteTagCache::SqliteTagCache()
 }
 
 SqliteTagCache::SqliteTagCache(QString file) : m_file(std::move(file)) {}
+
+SqliteTagCache::~SqliteTagCache()
+{
+    closeFinder();
+}
+
+void SqliteTagCache::setAside(const QString &why)
+{
+    closeFinder();
+    setAsideFile(m_file, why);
+}
+
+void SqliteTagCache::closeFinder()
+{
+    const std::lock_guard lock(m_findMutex);
+    sqlite3_finalize(m_lookup);
+    m_lookup = nullptr;
+    sqlite3_close(m_finder);
+    m_finder = nullptr;
+}
+
+bool SqliteTagCache::openFinder()
+{
+    if (!QFileInfo::exists(m_file))
+        return false;
+    // An older table is brought up to date first, as every other call does.
+    std::optional<Failure> failure;
+    {
+        Connection connection(m_file);
+        if (!connection.ok())
+            return false;
+        failure = prepareSchema(connection.db());
+    }
+    if (failure) {
+        if (failure->damaged)
+            setAsideFile(m_file, failure->error.text());
+        return false;
+    }
+    // Read-write without create: a file set aside meanwhile is not made again here.
+    if (sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_finder, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK
+        || sqlite3_busy_timeout(m_finder, 2000) != SQLITE_OK
+        || sqlite3_prepare_v3(m_finder,
+                              "SELECT size, mtime, title, artist, album, track, length, seen "
+                              "FROM tags WHERE path = ?",
+                              -1, SQLITE_PREPARE_PERSISTENT, &m_lookup, nullptr)
+            != SQLITE_OK) {
+        sqlite3_finalize(m_lookup);
+        m_lookup = nullptr;
+        sqlite3_close(m_finder);
+        m_finder = nullptr;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+} // namespace
+
+std::optional<CachedTags> SqliteTagCache::find(const QString &path)
+{
+    const std::lock_guard lock(m_findMutex);
+    if (!m_lookup && !openFinder())
+        return std::nullopt;
+    const QByteArray key = path.toUtf8();
+    std::optional<CachedTags> found;
+    sqlite3_bind_text(m_lookup, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    const int step = sqlite3_step(m_lookup);
+    if (step == SQLITE_ROW) {
+        found = CachedTags{path,
+                           FileStamp{sqlite3_column_int64(m_lookup, 0), sqlite3_column_int64(m_lookup, 1)},
+                           TagInfo{columnText(m_lookup, 2), columnText(m_lookup, 3), columnText(m_lookup, 4),
+                                   int(sqlite3_column_int64(m_lookup, 5)), sqlite3_column_int64(m_lookup, 6)},
+                           sqlite3_column_int64(m_lookup, 7)};
+    }
+    // Reset at once: a statement left stepping would hold a read transaction open and keep
+    // the log from being written back.
+    sqlite3_reset(m_lookup);
+    sqlite3_clear_bindings(m_lookup);
+    const int code = step & 0xff;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_ERROR) {
+        // Reopened at the next look-up: the file may have been set aside or remade.
+        sqlite3_finalize(m_lookup);
+        m_lookup = nullptr;
+        sqlite3_close(m_finder);
+        m_finder = nullptr;
+    }
+    return found;
+}
 
 std::vector<CachedTags> SqliteTagCache::loadAll()
 {
@@ -188,7 +286,7 @@ std::vector<CachedTags> SqliteTagCache::loadAll()
     if (failure) {
         entries.clear();
         if (failure->damaged)
-            setAside(m_file, failure->error);
+            setAside(failure->error.text());
     }
     return entries;
 }
@@ -235,7 +333,7 @@ void SqliteTagCache::store(const std::vector<CachedTags> &entries)
         }
         if (!failure->damaged)
             return; // locked by another player or not writable: these readings are not kept
-        setAside(m_file, failure->error);
+        setAside(failure->error.text());
     }
 }
 
@@ -284,7 +382,7 @@ void SqliteTagCache::prune(qint64 seenBeforeMs)
         }
     }
     if (failure && failure->damaged)
-        setAside(m_file, failure->error);
+        setAside(failure->error.text());
 }
 
 } // namespace kiro

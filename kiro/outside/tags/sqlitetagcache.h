@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kiro {
 
 // The tag cache as an SQLite file, by default "tags.sqlite" in $XDG_CACHE_HOME/tonvella/
@@ -14,20 +19,39 @@ namespace kiro {
 // cannot be made behaves as empty and drops what it is given, and is never set aside,
 // as another player may be writing it. A cache of the version before the time a file was
 // last seen is kept and given that column, as if every file had been seen at that moment.
+// find() keeps one connection of its own open from its first answer until the cache is
+// destroyed (or the file is set aside), so a scan's look-ups cost no open each.
 class SqliteTagCache final : public TagCache {
 public:
     // The default file in the user's cache folder.
     SqliteTagCache();
     explicit SqliteTagCache(QString file);
+    // Closes find()'s connection.
+    ~SqliteTagCache() override;
+    SqliteTagCache(const SqliteTagCache &) = delete;
+    SqliteTagCache &operator=(const SqliteTagCache &) = delete;
 
     const QString &fileName() const { return m_file; }
 
     std::vector<CachedTags> loadAll() override;
     void store(const std::vector<CachedTags> &entries) override;
     void prune(qint64 seenBeforeMs) override;
+    bool canFind() const override { return true; }
+    // Looks the path up by its key; a file not yet made, locked past the wait, of another
+    // version or damaged answers nullopt (store() and prune() set a damaged file aside).
+    std::optional<CachedTags> find(const QString &path) override;
 
 private:
+    // Opens find()'s connection and its statement; false when the file cannot answer.
+    bool openFinder();
+    void closeFinder();
+    // Closes find()'s connection, then moves the damaged file out of the way.
+    void setAside(const QString &why);
+
     QString m_file;
+    std::mutex m_findMutex;
+    sqlite3 *m_finder = nullptr;
+    sqlite3_stmt *m_lookup = nullptr;
 };
 
 } // namespace kiro

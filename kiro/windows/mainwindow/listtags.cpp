@@ -52,10 +52,8 @@ ListTags::ListTags(const Parts &parts, QObject *parent)
     }
 
     m_scanTimer.setSingleShot(true);
-    m_scanTimer.setInterval(kScanPauseMs);
     connect(&m_scanTimer, &QTimer::timeout, this, &ListTags::scanUnknown);
     m_refreshTimer.setSingleShot(true);
-    m_refreshTimer.setInterval(kRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &ListTags::refresh);
 
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, [this] { listEdited(false); });
@@ -71,7 +69,7 @@ ListTags::ListTags(const Parts &parts, QObject *parent)
     // A list too long to read whole is read as it comes into view.
     const auto scrolled = [this] {
         if (m_list.count() > kWholeListLimit)
-            m_scanTimer.start();
+            m_scanTimer.start(kScanPauseMs);
     };
     connect(m_view.horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(m_view.verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
@@ -92,14 +90,26 @@ void ListTags::listEdited(bool reset)
 {
     m_reset = m_reset || reset;
     m_recheck = true;
-    m_scanTimer.start();
+    if (m_scanner && m_scanner->isRunning() && !m_reset) {
+        // The running scan goes on, and the new entries follow it as soon as it ends.
+        m_pending = true;
+    } else if (m_scanTimer.isActive() && m_scanTimer.interval() != 0) {
+        m_scanTimer.start(kScanPauseMs);
+    } else if (!m_scanTimer.isActive()) {
+        // Read at once, at the next turn of the event loop so that an edit made of several
+        // steps is scanned whole: what the cache holds then shows without waiting.
+        m_scanTimer.start(0);
+    }
     scheduleRefresh();
 }
 
 void ListTags::scheduleRefresh()
 {
-    if (!m_refreshTimer.isActive())
-        m_refreshTimer.start();
+    if (m_refreshTimer.isActive())
+        return;
+    // A refresh after a quiet spell comes at once; then a few times a second at most.
+    const qint64 since = m_refreshed.isValid() ? m_refreshed.elapsed() : kRefreshMs;
+    m_refreshTimer.start(int(std::clamp<qint64>(kRefreshMs - since, 0, kRefreshMs)));
 }
 
 std::pair<int, int> ListTags::rowsInView() const
@@ -171,6 +181,7 @@ void ListTags::scanFinished()
 void ListTags::refresh()
 {
     m_refreshTimer.stop();
+    m_refreshed.start();
     const bool whole = m_list.count() <= kWholeListLimit;
     const QHash<QString, TagInfo> &tags = m_scanner && whole ? m_scanner->known() : noTags();
     if (m_length)

@@ -79,6 +79,8 @@ private:
     // pause, and the status bar follows a few times a second at most.
     QTimer m_scanTimer;
     QTimer m_refreshTimer;
+    // When the status bar last followed the list.
+    QElapsedTimer m_refreshed;
     // The list was edited while a scan ran: scan again once it finishes.
     bool m_pending = false;
     // The list was replaced since the last scan started: the running one is of no use.

@@ -70,6 +70,35 @@ private:
     TagCache &m_real;
 };
 
+// Counts what a scanner asks of a cache that can look paths up, around the real one.
+class FindingCache final : public TagCache {
+public:
+    explicit FindingCache(TagCache &real) : m_real(real) {}
+    std::vector<CachedTags> loadAll() override
+    {
+        ++loads;
+        return m_real.loadAll();
+    }
+    void store(const std::vector<CachedTags> &entries) override { m_real.store(entries); }
+    void prune(qint64 seenBeforeMs) override
+    {
+        ++prunes;
+        m_real.prune(seenBeforeMs);
+    }
+    bool canFind() const override { return m_real.canFind(); }
+    std::optional<CachedTags> find(const QString &path) override
+    {
+        ++finds;
+        return m_real.find(path);
+    }
+    std::atomic<int> loads{0};
+    std::atomic<int> prunes{0};
+    std::atomic<int> finds{0};
+
+private:
+    TagCache &m_real;
+};
+
 FileStamp stampOf(const QString &path)
 {
     const QFileInfo info(path);
@@ -247,6 +276,72 @@ private Q_SLOTS:
         QCOMPARE(cache.prunes.load(), 1);
         QCOMPARE(reader.reads.load(), 2);
         QCOMPARE(scanner.known().value(paths[0]).title, QString("Halo"));
+    }
+
+    // find() answers one path from the file, whatever was stored since it first answered,
+    // and a file not yet made answers nothing until it is.
+    void findLooksUpByPath()
+    {
+        QTemporaryDir cacheDir;
+        const QString file = cacheDir.filePath("tonvella/tags.sqlite");
+        SqliteTagCache cache(file);
+        const QString a = m_dir.filePath("a.mp3");
+        const QString b = m_dir.filePath("elsewhere.flac");
+        QVERIFY(cache.canFind());
+        QVERIFY(!cache.find(a));
+        QVERIFY(!QFile::exists(file));
+        const TagInfo tagsA{"Halo", "Beyoncé", "I Am", 3, 500};
+        cache.store({CachedTags{a, FileStamp{10, 20}, tagsA, 30}});
+        const std::optional<CachedTags> found = cache.find(a);
+        QVERIFY(found);
+        QCOMPARE(found->path, a);
+        QCOMPARE(found->stamp, (FileStamp{10, 20}));
+        QCOMPARE(found->tags, tagsA);
+        QCOMPARE(found->seenMs, 30);
+        QVERIFY(!cache.find(b));
+        // Written through another connection, as another player would, and pruned there
+        // (the file does not exist).
+        SqliteTagCache other(file);
+        other.store({CachedTags{b, FileStamp{1, 2}, TagInfo{"Zébra", {}, {}, 0, 0}, 3}});
+        QCOMPARE(cache.find(b).value_or(CachedTags{}).tags.title, QString("Zébra"));
+        other.prune(0);
+        QVERIFY(!cache.find(b));
+        QVERIFY(cache.find(a));
+    }
+
+    // A scanner asks such a cache path by path, never loads it whole, and prunes it once,
+    // after its first scan: a reading met keeps its place however old, one of a file gone
+    // leaves.
+    void scannerFindsPathByPath()
+    {
+        QTemporaryDir cacheDir;
+        SqliteTagCache real(cacheDir.filePath("tags.sqlite"));
+        const qint64 longAgo = QDateTime::currentMSecsSinceEpoch() - 400LL * 24 * 3600 * 1000;
+        const QString a = m_dir.filePath("a.mp3");
+        const QString gone = m_dir.filePath("gone.flac");
+        real.store({CachedTags{a, stampOf(a), TagInfo{"Cached", {}, {}, 0, 0}, longAgo},
+                    CachedTags{gone, FileStamp{5, 5}, TagInfo{"Gone", {}, {}, 0, 0}, longAgo}});
+        FindingCache cache(real);
+        CountingReader reader;
+        const QString b = m_dir.filePath("b.flac");
+        {
+            TagScanner scanner(reader, cache, 2);
+            QSignalSpy done(&scanner, &TagScanner::finished);
+            for (int scan = 0; scan < 2; ++scan) {
+                scanner.scan({a, b});
+                QVERIFY(done.wait(20000));
+            }
+            QCOMPARE(scanner.known().value(a).title, QString("Cached"));
+            QCOMPARE(scanner.known().value(b), TagLibTagReader().read(b).value_or(TagInfo{}));
+        }
+        QCOMPARE(cache.loads.load(), 0);
+        QCOMPARE(cache.prunes.load(), 1);
+        QCOMPARE(reader.reads.load(), 1);
+        QVERIFY(!real.find(gone));
+        const std::optional<CachedTags> kept = real.find(a);
+        QVERIFY(kept);
+        QVERIFY(kept->seenMs > longAgo);
+        QVERIFY(real.find(b));
     }
 
     // Readings of files gone, or not met by a scan for a long time, leave the cache.
