@@ -3,8 +3,10 @@
 #include "logic/tags/tagbounds.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QMetaObject>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <mutex>
@@ -25,12 +27,14 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// One stat() per file, as QFileInfo makes, without the local time it converts to and from:
+// a scan looks at every file of the list.
 FileStamp stampOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return FileStamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
 }
 
 } // namespace

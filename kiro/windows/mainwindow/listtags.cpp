@@ -96,9 +96,9 @@ void ListTags::listEdited(bool reset)
     } else if (m_scanTimer.isActive() && m_scanTimer.interval() != 0) {
         m_scanTimer.start(kScanPauseMs);
     } else if (!m_scanTimer.isActive()) {
-        // Read at once, at the next turn of the event loop so that an edit made of several
-        // steps is scanned whole: what the cache holds then shows without waiting.
-        m_scanTimer.start(0);
+        // Read at once, while the window lays the new entries out: what the cache holds
+        // then shows without waiting. Further steps of the same edit follow this scan.
+        scanUnknown();
     }
     scheduleRefresh();
 }
@@ -166,16 +166,17 @@ QStringList ListTags::knownInList() const
 
 void ListTags::scanFinished()
 {
-    refresh();
     if (m_pending) {
+        refresh();
         scanUnknown();
         return;
     }
-    // Every entry's tags are known only once no edit waits for its scan.
-    if (m_scanTimer.isActive() || m_list.count() > kWholeListLimit || m_list.ShowMode() != ShowTitle)
-        return;
-    if (m_list.resort() && m_namesChanged)
-        m_namesChanged();
+    // Every entry's tags are known only once no edit waits for its scan. Sorted before
+    // the names are laid out, so that they are laid out once.
+    if (!m_scanTimer.isActive() && m_list.count() <= kWholeListLimit && m_list.ShowMode() == ShowTitle
+        && m_list.resort())
+        m_tagsArrived = true;
+    refresh();
 }
 
 void ListTags::refresh()
