@@ -2,6 +2,8 @@
 
 #include "logic/sound/soundsettings.h"
 
+#include <gst/audio/gstaudiobasesink.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QtGlobal>
@@ -46,6 +48,22 @@ GstElementPtr keep(GstElement *element)
     return GstElementPtr(element ? GST_ELEMENT(gst_object_ref(element)) : nullptr);
 }
 
+// The desktop output's buffer and the segments it is fed in, in microseconds. With the
+// defaults (200 ms in 10 ms segments) the sound server asks for more so often that the
+// output's threads wake over a hundred times a second for as long as a file plays; a
+// buffer of 700 ms in 100 ms segments halves that. Pause, stop, seek and the next file
+// empty the buffer at once; a change of the equalizer or of ReplayGain reaches the ear up
+// to the buffer's length later (volume too, on an output without a volume of its own).
+constexpr gint64 kOutputBufferUs = 700000;
+constexpr gint64 kOutputSegmentUs = 100000;
+
+// Called as the desktop output puts its real sink in place, before that sink opens.
+void onOutputChosen(GstBin *, GstElement *element, gpointer)
+{
+    if (GST_IS_AUDIO_BASE_SINK(element))
+        g_object_set(element, "buffer-time", kOutputBufferUs, "latency-time", kOutputSegmentUs, nullptr);
+}
+
 // Gains above +60 dB count as none anywhere in the media layer: plenty of headroom for
 // the chain's own decisions, so rgvolume never lowers them by a peak it assumes.
 constexpr double kNoHeadroomLimitDb = 60.0;
@@ -86,8 +104,12 @@ AudioChain::~AudioChain() = default;
 GstElement *AudioChain::makeOutput() const
 {
     switch (m_output.kind) {
-    case AudioOutputChoice::Kind::Desktop:
-        return make("autoaudiosink", "output");
+    case AudioOutputChoice::Kind::Desktop: {
+        GstElement *sink = make("autoaudiosink", "output");
+        if (sink && GST_IS_BIN(sink))
+            g_signal_connect(sink, "element-added", G_CALLBACK(onOutputChosen), nullptr);
+        return sink;
+    }
     case AudioOutputChoice::Kind::Fake: {
         GstElement *sink = make("fakesink", "output");
         if (sink)

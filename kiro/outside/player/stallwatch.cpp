@@ -11,18 +11,26 @@ StallWatch::StallWatch(PlaybackLimits limits, std::function<qint64()> positionMs
     , m_limits(limits)
     , m_positionMs(std::move(positionMs))
 {
-    // Fine enough that a bound is noticed within a quarter of itself, coarse enough to
-    // cost nothing while a file plays.
-    const milliseconds step = std::clamp(std::min(limits.start, limits.stall) / 4, milliseconds(5), milliseconds(250));
-    m_timer.setInterval(step);
     connect(&m_timer, &QTimer::timeout, this, &StallWatch::check);
 }
+
+namespace {
+
+// Fine enough that a bound is noticed within a quarter of itself. A start is watched
+// closely (it is short); a file that plays for minutes is looked at no more than once a
+// second or so, so that the watch costs nothing while it plays.
+int stepFor(milliseconds bound, milliseconds most)
+{
+    return int(std::clamp(bound / 4, milliseconds(5), most).count());
+}
+
+} // namespace
 
 void StallWatch::expectStart()
 {
     m_mode = Mode::Starting;
     m_since.start();
-    m_timer.start();
+    m_timer.start(stepFor(std::min(m_limits.start, m_limits.stall), milliseconds(250)));
 }
 
 void StallWatch::watchPlaying()
@@ -30,7 +38,7 @@ void StallWatch::watchPlaying()
     m_mode = Mode::Playing;
     m_lastPositionMs = m_positionMs();
     m_since.start();
-    m_timer.start();
+    m_timer.start(stepFor(m_limits.stall, milliseconds(1250)));
 }
 
 void StallWatch::rest()

@@ -2,8 +2,10 @@
 
 #include "outside/player/playerpanel.h"
 
+#include "logic/playback/positiontick.h"
 #include "logic/text/elidedtext.h"
 
+#include <QEvent>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,8 +14,6 @@ namespace kiro {
 
 namespace {
 
-// Often enough for the seconds display, rarely enough to cost nothing.
-constexpr int kTickMs = 250;
 QString shownName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -43,8 +43,14 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
     , m_watch(limits, [this] { return m_engine->positionMs(); })
 {
     connect(&m_watch, &StallWatch::stalled, this, &WMP::onFailed);
-    m_ticker.setInterval(kTickMs);
-    connect(&m_ticker, &QTimer::timeout, this, &WMP::refreshTimes);
+    m_ticker.setSingleShot(true);
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticker, &QTimer::timeout, this, [this] {
+        refreshTimes();
+        scheduleTick();
+    });
+    // Hidden, the display refreshes seldom: shown again, it is brought up to date at once.
+    m_panel->installEventFilter(this);
 
     connect(m_engine.get(), &PlaybackEngine::stateChanged, this, &WMP::onEngineState);
     connect(m_engine.get(), &PlaybackEngine::endOfStream, this, &WMP::onEndOfStream);
@@ -286,7 +292,7 @@ void WMP::onEngineState(EngineState state)
     if (state == EngineState::Playing) {
         rememberDuration();
         m_watch.watchPlaying();
-        m_ticker.start();
+        scheduleTick();
         showPlaying();
         report(PlayState::Playing);
     } else if (state == EngineState::Paused) {
@@ -402,6 +408,23 @@ void WMP::refreshTimes()
     const qint64 durationMs = rememberDuration();
     if (m_panel)
         m_panel->setTimes(m_engine->positionMs(), durationMs);
+}
+
+void WMP::scheduleTick()
+{
+    if (m_fileName.isEmpty() || m_finished)
+        return;
+    const bool shown = m_panel && m_panel->isVisible();
+    m_ticker.start(int(nextPositionTickMs(m_engine->positionMs(), shown)));
+}
+
+bool WMP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel.data() && event->type() == QEvent::Show && m_ticker.isActive()) {
+        refreshTimes();
+        scheduleTick();
+    }
+    return MediaPlayer::eventFilter(watched, event);
 }
 
 qint64 WMP::rememberDuration()

@@ -97,7 +97,10 @@ private:
     void failSoon(const QString &reason);
     void report(PlayState state);
     void refreshTimes();
+    // Arms the position display's next refresh (positiontick.h) while a file plays.
+    void scheduleTick();
     qint64 rememberDuration();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<PlayerPanel> m_panel;
