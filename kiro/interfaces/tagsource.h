@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -75,6 +76,16 @@ public:
     {
         Q_UNUSED(path);
         return std::nullopt;
+    }
+    // find() for each of `paths`, in the same order; one look at the cache for them all
+    // where it can.
+    virtual std::vector<std::optional<CachedTags>> findEach(const QStringList &paths)
+    {
+        std::vector<std::optional<CachedTags>> found;
+        found.reserve(size_t(paths.size()));
+        for (const QString &path : paths)
+            found.push_back(find(path));
+        return found;
     }
 };
 

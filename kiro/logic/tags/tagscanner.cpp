@@ -119,23 +119,37 @@ void TagScanner::loadCacheOnce()
     }
 }
 
-std::optional<CachedTags> TagScanner::cached(const QString &path)
+std::vector<std::optional<CachedTags>> TagScanner::cached(const QStringList &paths)
 {
+    std::vector<std::optional<CachedTags>> hits(size_t(paths.size()));
     const std::lock_guard lock(m_cacheMutex);
-    if (!m_cache.canFind())
+    const bool finds = m_cache.canFind();
+    if (!finds)
         loadCacheOnce();
-    const auto hit = m_cached.constFind(path);
-    if (hit != m_cached.cend())
-        return *hit;
-    if (!m_cache.canFind())
-        return std::nullopt;
-    // A reading with numbers no file can have is read again from the file.
-    std::optional<CachedTags> found = m_cache.find(path);
-    if (found)
-        found = saneCachedTags(std::move(*found));
-    if (found)
-        m_cached.insert(path, *found);
-    return found;
+    QStringList asked;
+    std::vector<size_t> askedAt;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const auto hit = m_cached.constFind(paths[i]);
+        if (hit != m_cached.cend()) {
+            hits[size_t(i)] = *hit;
+        } else if (finds) {
+            asked.append(paths[i]);
+            askedAt.push_back(size_t(i));
+        }
+    }
+    if (asked.isEmpty())
+        return hits;
+    std::vector<std::optional<CachedTags>> found = m_cache.findEach(asked);
+    for (size_t k = 0; k < askedAt.size() && k < found.size(); ++k) {
+        // A reading with numbers no file can have is read again from the file.
+        if (!found[k])
+            continue;
+        std::optional<CachedTags> sane = saneCachedTags(std::move(*found[k]));
+        if (sane)
+            m_cached.insert(sane->path, *sane);
+        hits[askedAt[k]] = std::move(sane);
+    }
+    return hits;
 }
 
 void TagScanner::pruneOnce()
@@ -188,37 +202,53 @@ void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
         Qt::QueuedConnection);
 }
 
-// Unchanged files come from the cache at once; the others wait for a reader.
+// Unchanged files come from the cache at once; the others wait for a reader. The files
+// are looked at, and the cache asked, a batch at a time.
 std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
 {
-    QStringList batchPaths;
-    QList<TagInfo> batchTags;
     PendingFiles toRead;
     const qsizetype total = run.paths.size() + run.recheck.size();
-    for (qsizetype i = 0; i < total; ++i) {
-        const bool recheck = i >= run.paths.size();
-        const QString &path = recheck ? run.recheck[i - run.paths.size()] : run.paths[i];
+    const auto pathAt = [&run](qsizetype i) -> const QString & {
+        return i < run.paths.size() ? run.paths[i] : run.recheck[i - run.paths.size()];
+    };
+    for (qsizetype first = 0; first < total; first += kBatch) {
+        const qsizetype end = std::min<qsizetype>(total, first + kBatch);
+        std::vector<FileStamp> stamps;
+        QStringList present;
+        for (qsizetype i = first; i < end; ++i) {
+            if (run.cancelled)
+                return std::nullopt;
+            stamps.push_back(stampOf(pathAt(i)));
+            if (stamps.back().size >= 0)
+                present.append(pathAt(i));
+        }
         if (run.cancelled)
             return std::nullopt;
-        const FileStamp stamp = stampOf(path);
-        const std::optional<CachedTags> hit = stamp.size >= 0 ? cached(path) : std::nullopt;
-        if (hit && hit->stamp == stamp) {
-            if (!recheck) {
-                batchPaths.append(path);
-                batchTags.append(hit->tags);
+        const std::vector<std::optional<CachedTags>> hits = cached(present);
+        QStringList batchPaths;
+        QList<TagInfo> batchTags;
+        size_t nextHit = 0;
+        for (qsizetype i = first; i < end; ++i) {
+            const QString &path = pathAt(i);
+            const FileStamp &stamp = stamps[size_t(i - first)];
+            const bool recheck = i >= run.paths.size();
+            const std::optional<CachedTags> *hit = stamp.size >= 0 ? &hits[nextHit++] : nullptr;
+            if (hit && *hit && (*hit)->stamp == stamp) {
+                if (!recheck) {
+                    batchPaths.append(path);
+                    batchTags.append((*hit)->tags);
+                }
+                if (run.startedMs - (*hit)->seenMs >= kSeenResolutionMs) {
+                    run.seen.push_back(**hit);
+                    run.seen.back().seenMs = run.startedMs;
+                }
+            } else {
+                toRead.emplace_back(path, stamp);
             }
-            if (run.startedMs - hit->seenMs >= kSeenResolutionMs) {
-                run.seen.push_back(*hit);
-                run.seen.back().seenMs = run.startedMs;
-            }
-            if (batchPaths.size() >= kBatch) {
-                post(run, std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
-            }
-        } else {
-            toRead.emplace_back(path, stamp);
         }
+        if (!batchPaths.isEmpty())
+            post(run, std::move(batchPaths), std::move(batchTags));
     }
-    post(run, std::exchange(batchPaths, {}), std::exchange(batchTags, {}));
     return toRead;
 }
 

@@ -82,8 +82,9 @@ private:
     void runFinished(quint64 generation);
     // Joins the threads of cancelled scans that have ended.
     void reapRetired(bool all);
-    // The cache's reading of `path`, loading the cache first if no scan has yet.
-    std::optional<CachedTags> cached(const QString &path);
+    // The cache's readings of `paths`, in order, loading the cache first if it cannot
+    // find() and no scan has loaded it yet.
+    std::vector<std::optional<CachedTags>> cached(const QStringList &paths);
     void loadCacheOnce();
     // Prunes a cache that can find(), once for the scanner's life.
     void pruneOnce();

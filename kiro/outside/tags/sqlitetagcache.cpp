@@ -227,6 +227,30 @@ std::optional<CachedTags> SqliteTagCache::find(const QString &path)
     const std::lock_guard lock(m_findMutex);
     if (!m_lookup && !openFinder())
         return std::nullopt;
+    return lookUp(path);
+}
+
+std::vector<std::optional<CachedTags>> SqliteTagCache::findEach(const QStringList &paths)
+{
+    std::vector<std::optional<CachedTags>> found;
+    found.reserve(size_t(paths.size()));
+    const std::lock_guard lock(m_findMutex);
+    if (paths.isEmpty() || (!m_lookup && !openFinder())) {
+        found.resize(size_t(paths.size()));
+        return found;
+    }
+    // Without it every look-up is a transaction of its own, each taking and giving back
+    // the file's lock. A refused BEGIN leaves them so.
+    const bool together = sqlite3_exec(m_finder, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const QString &path : paths)
+        found.push_back(m_lookup ? lookUp(path) : std::nullopt);
+    if (together && m_finder)
+        sqlite3_exec(m_finder, "COMMIT", nullptr, nullptr, nullptr);
+    return found;
+}
+
+std::optional<CachedTags> SqliteTagCache::lookUp(const QString &path)
+{
     const QByteArray key = path.toUtf8();
     std::optional<CachedTags> found;
     sqlite3_bind_text(m_lookup, 1, key.constData(), int(key.size()), SQLITE_STATIC);

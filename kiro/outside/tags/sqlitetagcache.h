@@ -40,11 +40,15 @@ public:
     // Looks the path up by its key; a file not yet made, locked past the wait, of another
     // version or damaged answers nullopt (store() and prune() set a damaged file aside).
     std::optional<CachedTags> find(const QString &path) override;
+    // All in one read transaction: the file is locked and looked at once, not per path.
+    std::vector<std::optional<CachedTags>> findEach(const QStringList &paths) override;
 
 private:
     // Opens find()'s connection and its statement; false when the file cannot answer.
     bool openFinder();
     void closeFinder();
+    // One look-up on the open finder, under m_findMutex; closes it on a failure.
+    std::optional<CachedTags> lookUp(const QString &path);
     // Closes find()'s connection, then moves the damaged file out of the way.
     void setAside(const QString &why);
 

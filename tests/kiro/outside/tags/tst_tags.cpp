@@ -289,6 +289,7 @@ private Q_SLOTS:
         const QString b = m_dir.filePath("elsewhere.flac");
         QVERIFY(cache.canFind());
         QVERIFY(!cache.find(a));
+        QCOMPARE(int(cache.findEach({a, b}).size()), 2);
         QVERIFY(!QFile::exists(file));
         const TagInfo tagsA{"Halo", "Beyoncé", "I Am", 3, 500};
         cache.store({CachedTags{a, FileStamp{10, 20}, tagsA, 30}});
@@ -304,6 +305,12 @@ private Q_SLOTS:
         SqliteTagCache other(file);
         other.store({CachedTags{b, FileStamp{1, 2}, TagInfo{"Zébra", {}, {}, 0, 0}, 3}});
         QCOMPARE(cache.find(b).value_or(CachedTags{}).tags.title, QString("Zébra"));
+        // Many at once answer as one at a time does, in the order asked.
+        const std::vector<std::optional<CachedTags>> each = cache.findEach({b, m_dir.filePath("none.mp3"), a});
+        QCOMPARE(int(each.size()), 3);
+        QCOMPARE(each[0].value_or(CachedTags{}).tags.title, QString("Zébra"));
+        QVERIFY(!each[1]);
+        QCOMPARE(each[2].value_or(CachedTags{}).tags, tagsA);
         other.prune(0);
         QVERIFY(!cache.find(b));
         QVERIFY(cache.find(a));
