@@ -32,6 +32,7 @@ public:
     explicit PlayListBuilder(int mode) : m_mode(mode) {}
 
     bool isEmpty() const { return m_entries.empty(); }
+    size_t size() const { return m_entries.size(); }
 
     // Room for `count` entries in all, so that appending that many allocates no more.
     void reserve(size_t count);
@@ -39,6 +40,8 @@ public:
     void append(QString path);
     // Drops every entry added so far; the room for entries stays.
     void clear();
+    // Keeps the first `count` entries and drops the rest; nothing when there are no more.
+    void truncate(size_t count);
 
 private:
     friend class PlayList;

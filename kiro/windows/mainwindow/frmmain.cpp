@@ -335,7 +335,8 @@ SearchFileContext frmMain::searchFileContext()
             [&run](bool AskQ) { run.Reload(AskQ); },
             [this](int mode) { applyShowMode(mode); },
             m_pointer,
-            [&run] { return run.stopRequested(); }};
+            [&run] { return run.stopRequested(); },
+            [&run](std::function<void(bool)> then) { run.whenSearched(std::move(then)); }};
 }
 
 void frmMain::buildList()
@@ -680,17 +681,19 @@ void frmMain::closeMainWindow()
 void frmMain::setSearchWindowEnabled(bool on)
 {
     setEnabled(on);
-    // A disabled window gets no keys of its own: Esc is looked for before delivery.
+    // A disabled window's widgets refuse keys, which then pass up to the window: Esc is
+    // looked for on the way, before the window refuses it too.
     if (on)
-        qApp->removeEventFilter(this);
+        removeEventFilter(this);
     else
-        qApp->installEventFilter(this);
+        installEventFilter(this);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The search walks with the window's controls on the stack and lets events run;
-    // closing now would pull them away under it. A search file ends after this search.
+    // What the search found so far goes into the list first, so that the list's mode is
+    // saved and the window closed once the run has ended. A search file ends after this
+    // search.
     if (m_services->searchRun.isRunning()) {
         m_services->searchRun.requestStop();
         m_closeAfterSearch = true;
