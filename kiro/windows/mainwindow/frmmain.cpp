@@ -532,6 +532,7 @@ bool frmMain::searchKey(QObject *watched, QEvent *event)
     if (!widget || widget->window() != this)
         return false;
     m_services->searchRun.requestStop();
+    event->accept();
     return true;
 }
 

@@ -238,16 +238,11 @@ SearchRun &TestSearchThread::run()
 void TestSearchThread::windowAnswersDuringASlowSearch()
 {
     QSignalSpy finished(&run(), &SearchRun::searchFinished);
+    // A timer on the window's thread, ticking from before the search starts until its
+    // end: how late it comes is how long the window waits to repaint.
+    constexpr int kTick = 5;
     QElapsedTimer clock;
     clock.start();
-    run().Reload(false);
-    const qint64 returnedAfter = clock.elapsed();
-    QVERIFY(run().isRunning());
-    QVERIFY2(returnedAfter < SearchRun::kWaitAtStart.count() + 40, qPrintable(QString::number(returnedAfter)));
-    QVERIFY(!m_host->enabled);
-    QCOMPARE(m_pointer.depth, 1);
-
-    constexpr int kTick = 5;
     qint64 lastTick = clock.elapsed();
     qint64 worstLate = 0;
     QTimer ticker;
@@ -257,11 +252,21 @@ void TestSearchThread::windowAnswersDuringASlowSearch()
         lastTick = now;
     });
     ticker.start(kTick);
+    qint64 returnedAfter = -1;
+    QTimer::singleShot(2 * kTick, this, [&] {
+        const qint64 started = clock.elapsed();
+        run().Reload(false);
+        returnedAfter = clock.elapsed() - started;
+        QVERIFY(run().isRunning());
+        QVERIFY(!m_host->enabled);
+        QCOMPARE(m_pointer.depth, 1);
+    });
     QVERIFY(finished.wait(20000));
     ticker.stop();
     qInfo("walk %lld ms, Reload returned after %lld ms, timer at most %lld ms late",
           static_cast<long long>(clock.elapsed()), static_cast<long long>(returnedAfter),
           static_cast<long long>(worstLate));
+    QVERIFY(returnedAfter >= 0);
     QVERIFY2(worstLate < 100, qPrintable(QString::number(worstLate)));
 
     QCOMPARE(withoutAdds(m_log), withoutAdds(m_reference));
