@@ -224,8 +224,8 @@ void frmMain::connectCommands()
 {
     MainActions &a = *m_actions;
     MainServices &s = *m_services;
-    // Queued, so that the window closes only once the search has fully returned, with
-    // the search control no longer on the stack.
+    // Queued, so that the window closes only once the run has fully ended, its last
+    // receivers included.
     connect(&s.searchRun, &SearchRun::searchFinished, this, [this] {
         if (m_closeAfterSearch) {
             m_closeAfterSearch = false;
@@ -447,7 +447,8 @@ void frmMain::openHandedOver(const QStringList &files)
     const QStringList accepted = acceptHandedOverFiles(files, realPathFacts);
     if (accepted.isEmpty())
         return;
-    // The search walks with the list's rows on the stack and lets events run.
+    // The files join the list once the running search has brought in what it found, so
+    // that they never come between its entries and never before its end.
     if (m_services->searchRun.isRunning()) {
         m_handedOver += accepted;
         return;
