@@ -4,6 +4,7 @@
 #include "interfaces/quellin.h"
 #include "logic/playlist/playlist.h"
 #include "logic/search/searchstate.h"
+#include "logic/search/searchstep.h"
 
 #include "trawlex/fs.h"
 #include "trawlex/messagesink.h"
@@ -183,29 +184,42 @@ void SearchRun::start(const QString &dir, const QString &exts)
 bool SearchRun::consume(Clock::time_point until)
 {
     bool ended = m_stream->take(m_events);
-    while (!m_events.empty()) {
-        if (m_stop)
+    bool lookedAgain = false;
+    for (;;) {
+        switch (nextSearchStep(m_stop, !m_events.empty(), ended, Clock::now() < until)) {
+        case SearchStep::Finish:
             return true;
-        if (Clock::now() >= until)
+        case SearchStep::Yield:
             return false;
-        SearchEvent event = std::move(m_events.front());
-        m_events.pop_front();
-        switch (event.kind) {
-        case SearchEvent::Kind::Caption:
-            m_context.host.setCaption(event.text);
+        case SearchStep::Wait:
+            // What was shown took time: the walk may have gone on meanwhile.
+            if (lookedAgain)
+                return false;
+            ended = m_stream->take(m_events);
+            lookedAgain = true;
             break;
-        case SearchEvent::Kind::Results:
-            m_accepted += size_t(event.count);
-            break;
-        case SearchEvent::Kind::Message:
-            m_context.FS.messageSink().showMessage(event.text);
+        case SearchStep::Show:
+            show(m_events.front());
+            m_events.pop_front();
+            lookedAgain = false;
             break;
         }
-        // A box shown just now gave the walk time to go on.
-        if (m_events.empty() && !ended)
-            ended = m_stream->take(m_events);
     }
-    return m_stop || ended;
+}
+
+void SearchRun::show(const SearchEvent &event)
+{
+    switch (event.kind) {
+    case SearchEvent::Kind::Caption:
+        m_context.host.setCaption(event.text);
+        break;
+    case SearchEvent::Kind::Results:
+        m_accepted += size_t(event.count);
+        break;
+    case SearchEvent::Kind::Message:
+        m_context.FS.messageSink().showMessage(event.text);
+        break;
+    }
 }
 
 void SearchRun::postDeliver()

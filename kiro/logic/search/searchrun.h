@@ -146,6 +146,7 @@ private:
     // Shows what the walk did, in order, until until. True when the run is over: the
     // walk ended and everything was shown, or a stop was requested.
     bool consume(std::chrono::steady_clock::time_point until);
+    void show(const SearchEvent &event);
     // Continues a run from the event loop.
     void deliver();
     void postDeliver();

@@ -10,6 +10,7 @@
 #include "logic/playlist/playlist.h"
 #include "logic/search/searchrun.h"
 #include "logic/search/searchstate.h"
+#include "logic/search/searchstep.h"
 
 #include "trawlex/folderreader.h"
 #include "trawlex/fs.h"
@@ -34,6 +35,8 @@ using namespace kiro;
 using kiro::test::FakeBusyPointer;
 using kiro::test::FakeQuellin;
 using kiro::test::RecordingMessageBoxes;
+
+Q_DECLARE_METATYPE(kiro::SearchStep)
 
 namespace {
 
@@ -150,6 +153,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void nextStep_data();
+    void nextStep();
+
     void windowAnswersDuringASlowSearch();
     void stopEndsTheRunAtOnceKeepingWhatWasShown();
     void searchFileSearchesTakeTheirTurns_data();
@@ -222,6 +228,34 @@ void TestSearchThread::cleanup()
     m_run.reset();
     m_host.reset();
     m_fs.reset();
+}
+
+void TestSearchThread::nextStep_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("timeLeft");
+    QTest::addColumn<SearchStep>("step");
+
+    QTest::newRow("an event, time left") << false << true << false << true << SearchStep::Show;
+    QTest::newRow("events of an ended walk are shown first") << false << true << true << true << SearchStep::Show;
+    QTest::newRow("the slice is used up") << false << true << false << false << SearchStep::Yield;
+    QTest::newRow("the slice is used up, walk ended") << false << true << true << false << SearchStep::Yield;
+    QTest::newRow("nothing yet") << false << false << false << true << SearchStep::Wait;
+    QTest::newRow("nothing yet, slice used up") << false << false << false << false << SearchStep::Wait;
+    QTest::newRow("everything shown, walk ended") << false << false << true << true << SearchStep::Finish;
+    QTest::newRow("a stop leaves the events unshown") << true << true << false << true << SearchStep::Finish;
+    QTest::newRow("a stop with nothing waiting") << true << false << false << false << SearchStep::Finish;
+}
+
+void TestSearchThread::nextStep()
+{
+    QFETCH(bool, stop);
+    QFETCH(bool, waiting);
+    QFETCH(bool, ended);
+    QFETCH(bool, timeLeft);
+    QTEST(nextSearchStep(stop, waiting, ended, timeLeft), "step");
 }
 
 SearchRun &TestSearchThread::run()
