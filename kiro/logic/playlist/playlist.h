@@ -32,7 +32,6 @@ public:
     explicit PlayListBuilder(int mode) : m_mode(mode) {}
 
     bool isEmpty() const { return m_entries.empty(); }
-    size_t size() const { return m_entries.size(); }
 
     // Room for `count` entries in all, so that appending that many allocates no more.
     void reserve(size_t count);
