@@ -17,7 +17,7 @@ JumpResults::JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags, QO
 
 bool JumpResults::makesStale(ListChange::Kinds kinds)
 {
-    return (kinds & ~ListChange::Kinds(ListChange::Marks)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Reset);
 }
 
 void JumpResults::listChanged()

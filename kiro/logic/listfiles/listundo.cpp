@@ -27,7 +27,7 @@ bool ListUndo::endsHistory(ListChange::Kinds kinds)
 {
     // Random marks come and go with playback, and names with tags and display modes:
     // the steps hold paths and positions, which neither moves.
-    return (kinds & (ListChange::Paths | ListChange::Order | ListChange::Reset)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Reset);
 }
 
 void ListUndo::listChanged(const ListChange &change)
@@ -40,7 +40,7 @@ void ListUndo::listChanged(const ListChange &change)
     }
     // A switch on the empty list re-derived nothing; the entries held aside are named
     // anew when they come back.
-    if (change.isAny(ListChange::Names) && m_list.isEmpty()) {
+    if (change.kinds.testFlag(ListChange::Names) && m_list.isEmpty()) {
         for (Step &step : m_steps)
             step.renamed = step.renamed || step.kind == Step::Kind::Cleared;
     }

@@ -60,7 +60,7 @@ private:
         int added = 0;               // Added: how many entries
         std::vector<int> order;      // Replaced, Added: the sort that followed
         int selected = -1;           // the selected entry before the edit
-        bool renamed = false;        // Cleared: the display mode was switched since
+        bool renamed = false;        // Cleared: a display mode was chosen on the empty list since
     };
     void push(Step &&step);
     void forget();

@@ -22,7 +22,7 @@ MenuRefresh::MenuRefresh(PlayList &list, Playback &playback, std::function<void(
 
 bool MenuRefresh::outOfLine(ListChange::Kinds kinds)
 {
-    return (kinds & ~ListChange::Kinds(ListChange::Marks)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Reset);
 }
 
 void MenuRefresh::listChanged()

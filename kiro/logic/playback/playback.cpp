@@ -35,7 +35,7 @@ Playback::Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, cons
 
 bool Playback::movesPositions(ListChange::Kinds kinds)
 {
-    return (kinds & (ListChange::Paths | ListChange::Order | ListChange::Reset)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Reset);
 }
 
 void Playback::setRandomSource(std::function<double()> next)

@@ -36,7 +36,8 @@ PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &
 
 bool PlayerCommands::touchesStatus(ListChange::Kinds kinds)
 {
-    return kinds != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Marks
+                              | ListChange::Reset);
 }
 
 bool PlayerCommands::loaded() const

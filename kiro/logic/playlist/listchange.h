@@ -30,9 +30,6 @@ struct ListChange {
     // The rows touched, first to last; an empty range (last < first) for none.
     int first = 0;
     int last = -1;
-
-    // True when the change is of at least one of `any`.
-    bool isAny(Kinds any) const { return (kinds & any) != Kinds(); }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ListChange::Kinds)

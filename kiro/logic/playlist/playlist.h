@@ -189,7 +189,7 @@ Q_SIGNALS:
     // The selected entry's new index (-1 when the list became empty).
     void selectionChanged(int index);
     // What one change did, right after the model's own signal for it and before any
-    // selectionChanged it brings. Connect directly: `change` lives for the call only.
+    // selectionChanged it brings.
     void changed(const kiro::ListChange &change);
 
 private:

@@ -24,7 +24,7 @@ CompactMark::CompactMark(frmSml &window, PlayList &list, const PlayingMarker &ma
 
 bool CompactMark::mayDropEntry(ListChange::Kinds kinds)
 {
-    return (kinds & (ListChange::Paths | ListChange::Reset)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Reset);
 }
 
 void CompactMark::labelShows(int row)

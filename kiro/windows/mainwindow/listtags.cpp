@@ -85,9 +85,9 @@ const QHash<QString, TagInfo> *ListTags::known() const
 
 ListTags::Rescan ListTags::rescanFor(ListChange::Kinds kinds)
 {
-    if (kinds & ListChange::Reset)
+    if (kinds.testFlag(ListChange::Reset))
         return Rescan::Restart;
-    return kinds & ListChange::Paths ? Rescan::Edited : Rescan::None;
+    return kinds.testFlag(ListChange::Paths) ? Rescan::Edited : Rescan::None;
 }
 
 void ListTags::listEdited(bool reset)

@@ -43,7 +43,7 @@ void forgetSkipsOnListEdit(QWidget *playerArea, PlayList &list, QObject *context
 
 bool isListEdit(ListChange::Kinds kinds)
 {
-    return (kinds & (ListChange::Paths | ListChange::Reset)) != ListChange::Kinds();
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Reset);
 }
 
 void connectListEdits(PlayList &list, QObject *context, const std::function<void()> &edited)
