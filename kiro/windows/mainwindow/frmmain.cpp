@@ -6,6 +6,8 @@
 #include "logic/mainwindow/listkeys.h"
 #include "logic/mainwindow/menurefresh.h"
 #include "logic/mainwindow/startup.h"
+#include "logic/playback/playervolume.h"
+#include "logic/playback/volumesetting.h"
 #include "logic/search/searchtypes.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/mediaplayer.h"
@@ -208,7 +210,8 @@ void frmMain::connectPlayer()
     connect(m_actions->tb, &QToolBar::actionTriggered, this,
             [this](QAction *action) { tbButtonClick(m_actions->toolbarIndex(action)); });
     connectPanelCommands(WMP, m_services->commands, this);
-    keepPanelVolume(WMP, m_settings, this);
+    if (PlayerVolume *volume = PlayerVolume::of(WMP))
+        keepVolumeLevel(*volume, m_settings, this);
     forgetSkipsOnListEdit(WMP, m_list, this);
 }
 
