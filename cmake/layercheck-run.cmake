@@ -5,7 +5,13 @@
 # BUILD_ROOT, where Ninja runs every compiler; "-n" keeps this nested Ninja from rewriting
 # the log that the running build still appends to.
 file(REMOVE ${STAMP})
-string(REPLACE "|" ";" objects "${OBJECTS}")
+string(REPLACE "|" ";" listed "${OBJECTS}")
+# Ninja names objects without "./" steps, which the generator may leave in.
+set(objects "")
+foreach(object IN LISTS listed)
+  cmake_path(NORMAL_PATH object)
+  list(APPEND objects "${object}")
+endforeach()
 
 # Fills deps_<object> with the dependency paths of each object, the source first.
 if(NINJA)
@@ -27,6 +33,7 @@ if(NINJA)
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ ].*): #deps ([0-9]+)")
       get_filename_component(current "${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "${BUILD_ROOT}")
+      cmake_path(NORMAL_PATH current)
       if(CMAKE_MATCH_2 EQUAL 0)
         message(FATAL_ERROR "layer check: Ninja has no dependencies of ${current}")
       endif()
