@@ -2,19 +2,16 @@
 
 #include "interfaces/settingsstore.h"
 #include "logic/playback/playervolume.h"
+#include "logic/settings/storedsettings.h"
 
 namespace kiro {
 
 void keepVolumeLevel(PlayerVolume &volume, SettingsStore &settings, QObject *context)
 {
-    const QString section = QStringLiteral("Kiro");
-    const QString key = QStringLiteral("Volume");
-    bool ok = false;
-    const int stored = settings.GetSetting(section, key, QString()).trimmed().toInt(&ok);
-    if (ok && stored >= 0 && stored <= 100)
-        volume.choose(stored);
-    QObject::connect(&volume, &PlayerVolume::levelChosen, context, [&settings, section, key](int level) {
-        settings.SaveSetting(section, key, QString::number(level));
+    if (const auto level = stored::volumeLevel(settings.GetSetting(stored::kSection, stored::kVolume)))
+        volume.choose(*level);
+    QObject::connect(&volume, &PlayerVolume::levelChosen, context, [&settings](int level) {
+        settings.SaveSetting(stored::kSection, stored::kVolume, QString::number(level));
     });
 }
 
