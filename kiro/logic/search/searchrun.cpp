@@ -2,7 +2,7 @@
 
 #include "interfaces/busypointer.h"
 #include "interfaces/messageboxes.h"
-#include "interfaces/quellin.h"
+#include "interfaces/filetests.h"
 #include "logic/playlist/playlist.h"
 #include "interfaces/searchhost.h"
 #include "logic/search/searchstate.h"

@@ -14,7 +14,7 @@ namespace kiro {
 class BusyPointer;
 class MessageBoxes;
 class PlayList;
-class Quellin;
+class FileTests;
 class SearchHost;
 struct SearchState;
 
@@ -25,7 +25,7 @@ struct SearchRunContext {
     SearchState &search;       // `Exts` and `SDir`
     QStringList &lstRaw;       // the hidden result list, empty between runs
     trawlex::FS &FS;           // the file-search control
-    const Quellin &quellin;    // `FolderExists`
+    const FileTests &quellin;  // `FolderExists`
     MessageBoxes &messages;    // the clear-first question
     BusyPointer &pointer;      // the hourglass
 };
