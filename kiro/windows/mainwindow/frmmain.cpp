@@ -8,6 +8,7 @@
 #include "logic/mainwindow/startup.h"
 #include "logic/playback/playervolume.h"
 #include "logic/playback/volumesetting.h"
+#include "logic/settings/storedsettings.h"
 #include "logic/search/searchtypes.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/mediaplayer.h"
@@ -38,6 +39,7 @@
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
 #include "windows/sound/soundmenu.h"
+#include "windows/layout/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,11 +63,6 @@
 namespace kiro {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-
-const QString kSection = QStringLiteral("Kiro");
 
 // The first screen's hint, with the keys the menus really have.
 QString emptyListHint(const MainActions &actions)
@@ -700,7 +697,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_settings.SaveSetting(kSection, QStringLiteral("Show"), QString::number(m_list.ShowMode()));
+    m_settings.SaveSetting(stored::kSection, stored::kShow, QString::number(m_list.ShowMode()));
     if (m_frmBC)
         m_frmBC->close();
     m_sml->close();
