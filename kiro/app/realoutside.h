@@ -20,7 +20,7 @@
 #include "outside/tags/sqlitetagcache.h"
 #include "outside/tags/guardedtagreader.h"
 #include "outside/nowplaying/dbusnotifier.h"
-#include "outside/nowplaying/taglibartfinder.h"
+#include "outside/nowplaying/coverartfinder.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -48,7 +48,10 @@ struct RealOutside {
     WMP player{std::make_unique<GstPlaybinEngine>(playbinOptionsFromEnvironment(), &sound)};
     GuardedTagReader tagReader;
     SqliteTagCache tagCache;
-    TagLibArtFinder artFinder;
+    // Embedded pictures are read by TagLib like tags, so in the same guarded processes.
+    CoverArtFinder artFinder{{}, {}, [this](const QString &path, qint64 maxBytes) {
+                                 return tagReader.picture(path, maxBytes);
+                             }};
     DBusNotifier notifier;
     DBusInstanceChannel instances;
     RealTrayIcon tray;

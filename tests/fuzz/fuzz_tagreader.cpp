@@ -1,7 +1,8 @@
 // The tag reading process's entry on arbitrary bytes: the first byte picks the name the
 // file goes by (TagLib chooses its reader by the extension first), the rest is the file.
 // Whatever TagLib finds must come back bounded and pass through an answer and back
-// unchanged; the same bytes taken as an answer must never be taken apart beyond bounds.
+// unchanged, and so must its embedded picture; the same bytes taken as an answer or a
+// request must never be taken apart beyond bounds.
 
 #include "fuzzfile.h"
 #include "fuzzreference.h"
@@ -52,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // numbers and the sizes may not change.
     if (tags)
         check(back->track == tags->track && back->lengthMs == tags->lengthMs, "numbers round trip");
+    // The embedded picture goes the same way, never larger than asked for.
+    constexpr quint32 kMaxPicture = 1 << 20;
+    QByteArray pictureAnswer = kiro::TagReadChild::pictureAnswerFor(name, kMaxPicture);
+    QByteArray picture;
+    check(kiro::tagread::takePictureAnswer(pictureAnswer, kMaxPicture, picture) == kiro::tagread::Take::Complete
+              && pictureAnswer.isEmpty() && picture.size() <= qsizetype(kMaxPicture),
+          "picture answer taken whole");
     QFile::remove(path);
 
     QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -67,5 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         check(raw.size() == before, "an answer not taken leaves the buffer");
     }
+    QByteArray requestBytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    kiro::tagread::Request request;
+    if (kiro::tagread::takeRequest(requestBytes, request) == kiro::tagread::Take::Complete)
+        check(request.name.size() <= kiro::tagread::kLongestName
+                  && request.maxBytes <= kiro::tagread::kLargestPicture,
+              "request within bounds");
     return 0;
 }

@@ -84,15 +84,40 @@ Take takeText(Cursor &cursor, QString &text)
 QByteArray request(const QByteArray &name)
 {
     QByteArray out;
-    out.reserve(4 + name.size());
+    out.reserve(5 + name.size());
+    out.append(char(Ask::Tags));
     putU32(out, quint32(name.size()));
     out.append(name);
     return out;
 }
 
-Take takeRequest(QByteArray &buffer, QByteArray &name)
+QByteArray pictureRequest(const QByteArray &name, quint32 maxBytes)
+{
+    QByteArray out;
+    out.reserve(9 + name.size());
+    out.append(char(Ask::Picture));
+    putU32(out, maxBytes);
+    putU32(out, quint32(name.size()));
+    out.append(name);
+    return out;
+}
+
+Take takeRequest(QByteArray &buffer, Request &taken)
 {
     Cursor cursor(buffer);
+    if (!cursor.has(1))
+        return Take::Incomplete;
+    Request read;
+    read.ask = Ask(cursor.bytes(1).at(0));
+    if (read.ask != Ask::Tags && read.ask != Ask::Picture)
+        return Take::Broken;
+    if (read.ask == Ask::Picture) {
+        if (!cursor.has(4))
+            return Take::Incomplete;
+        read.maxBytes = cursor.u32();
+        if (read.maxBytes > kLargestPicture)
+            return Take::Broken;
+    }
     if (!cursor.has(4))
         return Take::Incomplete;
     const quint32 size = cursor.u32();
@@ -100,8 +125,9 @@ Take takeRequest(QByteArray &buffer, QByteArray &name)
         return Take::Broken;
     if (!cursor.has(size))
         return Take::Incomplete;
-    name = cursor.bytes(size);
+    read.name = cursor.bytes(size);
     buffer.remove(0, cursor.at());
+    taken = std::move(read);
     return Take::Complete;
 }
 
@@ -150,6 +176,45 @@ Take takeAnswer(QByteArray &buffer, std::optional<TagInfo> &tags)
     buffer.remove(0, cursor.at());
     // A text of kLongestText bytes can still decode to more units than a bounded one.
     tags = boundedTags(std::move(read));
+    return Take::Complete;
+}
+
+QByteArray pictureAnswer(const QByteArray &picture)
+{
+    QByteArray out;
+    if (picture.isEmpty()) {
+        out.append(char(0));
+        return out;
+    }
+    out.reserve(5 + picture.size());
+    out.append(char(2));
+    putU32(out, quint32(picture.size()));
+    out.append(picture);
+    return out;
+}
+
+Take takePictureAnswer(QByteArray &buffer, quint32 maxBytes, QByteArray &picture)
+{
+    Cursor cursor(buffer);
+    if (!cursor.has(1))
+        return Take::Incomplete;
+    const char kind = cursor.bytes(1).at(0);
+    if (kind == 0) {
+        buffer.remove(0, cursor.at());
+        picture.clear();
+        return Take::Complete;
+    }
+    if (kind != 2)
+        return Take::Broken;
+    if (!cursor.has(4))
+        return Take::Incomplete;
+    const quint32 size = cursor.u32();
+    if (size == 0 || size > maxBytes)
+        return Take::Broken;
+    if (!cursor.has(size))
+        return Take::Incomplete;
+    picture = cursor.bytes(size);
+    buffer.remove(0, cursor.at());
     return Take::Complete;
 }
 

@@ -1,5 +1,7 @@
 #include "outside/nowplaying/embeddedpicture.h"
 
+#include "outside/tags/namedstream.h"
+
 #include <QFile>
 
 #include <taglib/aifffile.h>
@@ -97,10 +99,21 @@ std::vector<Candidate> picturesOf(TagLib::File *file)
 
 QByteArray embeddedPicture(const QString &path, qint64 maxBytes)
 {
+    const QByteArray name = QFile::encodeName(path);
+    const Descriptor file(openForReading(name));
+    if (file.get() < 0)
+        return {};
+    return embeddedPicture(file.get(), name, maxBytes);
+}
+
+QByteArray embeddedPicture(int descriptor, const QByteArray &name, qint64 maxBytes)
+{
+    const int own = regularFileCopy(descriptor);
+    if (own < 0)
+        return {};
     try {
-        const QByteArray name = QFile::encodeName(path);
         // Read-only: a player never takes a write lock on, or changes, a file it shows.
-        TagLib::FileStream stream(name.constData(), true);
+        NamedStream stream(own, name);
         if (!stream.isOpen())
             return {};
         TagLib::FileRef ref(&stream, false);

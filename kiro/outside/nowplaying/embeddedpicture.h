@@ -10,7 +10,15 @@ namespace kiro {
 // (METADATA_BLOCK_PICTURE), MP4 "covr" and ASF "WM/Picture". The front cover when the
 // file marks one, else its first picture. Empty when it has none, when the picture is
 // larger than `maxBytes`, or when the file cannot be read. Opens the file read-only and
-// decodes nothing; safe from several threads at once; never throws.
+// without waiting, reads only a regular file, and decodes nothing; safe from several
+// threads at once; never throws.
+//
+// It runs TagLib in the calling process, where a crafted file can exhaust the stack or
+// the memory: the player asks GuardedTagReader::picture(), which runs this in a process
+// of its own.
 QByteArray embeddedPicture(const QString &path, qint64 maxBytes);
+// The same for the file open on `descriptor` (which stays open), named `name` for
+// TagLib's choice of reader.
+QByteArray embeddedPicture(int descriptor, const QByteArray &name, qint64 maxBytes);
 
 } // namespace kiro

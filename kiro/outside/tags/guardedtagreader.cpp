@@ -1,6 +1,7 @@
 #include "outside/tags/guardedtagreader.h"
 
 #include "logic/tags/tagreadprotocol.h"
+#include "outside/nowplaying/embeddedpicture.h"
 #include "outside/tags/taglibtagreader.h"
 #include "outside/tags/tagreadprocess.h"
 
@@ -72,22 +73,19 @@ void GuardedTagReader::setBusy(TagReadProcess *process, bool busy)
         std::erase(m_busy, process);
 }
 
-std::optional<TagInfo> GuardedTagReader::read(const QString &path)
+template <typename Ask>
+std::optional<bool> GuardedTagReader::askProcess(const QByteArray &name, Ask ask)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.size() > tagread::kLongestName)
-        return std::nullopt;
     std::unique_ptr<TagReadProcess> process = takeIdle();
     if (!process) {
         if (!m_unstartable.exchange(true))
             qWarning("cannot start %s: tags are read in the player itself", program().constData());
-        return TagLibTagReader::readName(name);
+        return std::nullopt;
     }
-    std::optional<TagInfo> tags;
-    const TagReadProcess::Outcome outcome = process->ask(name, m_timeLimitMs, tags);
+    const TagReadProcess::Outcome outcome = ask(*process);
     if (outcome == TagReadProcess::Outcome::Answered) {
         giveBack(std::move(process));
-        return tags;
+        return true;
     }
     // Taken off the busy list before it is reaped, so abort() never signals a process
     // id that may have been given to another process.
@@ -95,7 +93,36 @@ std::optional<TagInfo> GuardedTagReader::read(const QString &path)
     process.reset();
     if (outcome == TagReadProcess::Outcome::TimedOut)
         qWarning("tags of %s: no answer within %d ms", name.constData(), m_timeLimitMs);
-    return std::nullopt;
+    return false;
+}
+
+std::optional<TagInfo> GuardedTagReader::read(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.size() > tagread::kLongestName)
+        return std::nullopt;
+    std::optional<TagInfo> tags;
+    const std::optional<bool> answered = askProcess(name, [&](TagReadProcess &process) {
+        return process.ask(name, m_timeLimitMs, tags);
+    });
+    if (!answered)
+        return TagLibTagReader::readName(name);
+    return *answered ? tags : std::nullopt;
+}
+
+QByteArray GuardedTagReader::picture(const QString &path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.size() > tagread::kLongestName || maxBytes <= 0)
+        return {};
+    const auto allowed = quint32(std::min<qint64>(maxBytes, tagread::kLargestPicture));
+    QByteArray found;
+    const std::optional<bool> answered = askProcess(name, [&](TagReadProcess &process) {
+        return process.askPicture(name, allowed, m_timeLimitMs, found);
+    });
+    if (!answered)
+        return embeddedPicture(path, allowed);
+    return *answered ? found : QByteArray();
 }
 
 void GuardedTagReader::release()

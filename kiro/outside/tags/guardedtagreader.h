@@ -37,6 +37,10 @@ public:
     ~GuardedTagReader() override;
 
     std::optional<TagInfo> read(const QString &path) override;
+    // The picture embedded in the file at `path` (outside/nowplaying/embeddedpicture.h),
+    // of at most `maxBytes`, read in the same guarded way: empty when it has none, is
+    // larger, or when the file crashes, exhausts or stalls the reading process.
+    QByteArray picture(const QString &path, qint64 maxBytes);
     void abort() override;
     // Ends the processes not reading now.
     void release() override;
@@ -49,6 +53,10 @@ public:
     int started() const { return m_started; }
 
 private:
+    // `ask(process, outcome)` on an idle or new process, which goes back to the idle ones
+    // when it answered and is ended otherwise; nullopt when none can be started.
+    template <typename Ask>
+    std::optional<bool> askProcess(const QByteArray &name, Ask ask);
     std::unique_ptr<TagReadProcess> takeIdle();
     void giveBack(std::unique_ptr<TagReadProcess> process);
     void setBusy(TagReadProcess *process, bool busy);

@@ -1,6 +1,7 @@
 #include "outside/tags/taglibtagreader.h"
 
 #include "logic/tags/tagbounds.h"
+#include "outside/tags/namedstream.h"
 
 #include <QFile>
 
@@ -12,10 +13,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace kiro {
 
 namespace {
@@ -24,37 +21,6 @@ QString toQString(const TagLib::String &text)
 {
     return boundedTagText(QString::fromStdWString(text.toWString()).trimmed());
 }
-
-// A stream on a descriptor the caller opened, named by the file's name: TagLib picks a
-// reader by the name's extension before it looks at the content.
-class NamedStream final : public TagLib::FileStream {
-public:
-    NamedStream(int descriptor, const QByteArray &name)
-        : TagLib::FileStream(descriptor, true), m_name(name)
-    {
-    }
-    TagLib::FileName name() const override { return m_name.constData(); }
-
-private:
-    QByteArray m_name;
-};
-
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -67,8 +33,7 @@ std::optional<TagInfo> TagLibTagReader::read(const QString &path)
 
 std::optional<TagInfo> TagLibTagReader::readName(const QByteArray &name)
 {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Descriptor file(openForReading(name));
     if (file.get() < 0)
         return std::nullopt;
     return readDescriptor(file.get(), name);
@@ -76,12 +41,7 @@ std::optional<TagInfo> TagLibTagReader::readName(const QByteArray &name)
 
 std::optional<TagInfo> TagLibTagReader::readDescriptor(int descriptor, const QByteArray &name)
 {
-    // What is open is what is read: the name may point elsewhere by now.
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    // TagLib's stream takes the descriptor over and closes it.
-    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    const int own = regularFileCopy(descriptor);
     if (own < 0)
         return std::nullopt;
     try {

@@ -1,7 +1,9 @@
 #include "outside/tags/tagreadchild.h"
 
 #include "logic/tags/tagreadprotocol.h"
+#include "outside/nowplaying/embeddedpicture.h"
 #include "outside/tags/gsttagfallback.h"
+#include "outside/tags/namedstream.h"
 #include "outside/tags/taglibtagreader.h"
 
 #include <cerrno>
@@ -52,7 +54,7 @@ void TagReadChild::limitProcess()
 
 QByteArray TagReadChild::answerFor(const QByteArray &name)
 {
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = openForReading(name);
     if (descriptor < 0)
         return tagread::answer(std::nullopt);
     std::optional<TagInfo> tags = TagLibTagReader::readDescriptor(descriptor, name);
@@ -69,6 +71,14 @@ QByteArray TagReadChild::answerFor(const QByteArray &name)
     return tagread::answer(tags);
 }
 
+QByteArray TagReadChild::pictureAnswerFor(const QByteArray &name, quint32 maxBytes)
+{
+    const Descriptor file(openForReading(name));
+    if (file.get() < 0)
+        return tagread::pictureAnswer({});
+    return tagread::pictureAnswer(embeddedPicture(file.get(), name, qint64(maxBytes)));
+}
+
 int TagReadChild::serve(int input, int output)
 {
     QByteArray buffer;
@@ -83,14 +93,17 @@ int TagReadChild::serve(int input, int output)
             return 1;
         }
         buffer.append(chunk, n);
-        QByteArray name;
+        tagread::Request request;
         for (;;) {
-            const tagread::Take took = tagread::takeRequest(buffer, name);
+            const tagread::Take took = tagread::takeRequest(buffer, request);
             if (took == tagread::Take::Broken)
                 return 1;
             if (took == tagread::Take::Incomplete)
                 break;
-            if (!writeAll(output, answerFor(name)))
+            const QByteArray answer = request.ask == tagread::Ask::Picture
+                ? pictureAnswerFor(request.name, request.maxBytes)
+                : answerFor(request.name);
+            if (!writeAll(output, answer))
                 return 1;
         }
     }

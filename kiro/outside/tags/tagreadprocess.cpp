@@ -87,10 +87,24 @@ void TagReadProcess::kill()
 TagReadProcess::Outcome TagReadProcess::ask(const QByteArray &name, int timeLimitMs,
                                             std::optional<TagInfo> &tags)
 {
+    return exchange(tagread::request(name), timeLimitMs,
+                    [&tags](QByteArray &received) { return tagread::takeAnswer(received, tags); });
+}
+
+TagReadProcess::Outcome TagReadProcess::askPicture(const QByteArray &name, quint32 maxBytes, int timeLimitMs,
+                                                   QByteArray &picture)
+{
+    return exchange(tagread::pictureRequest(name, maxBytes), timeLimitMs, [&](QByteArray &received) {
+        return tagread::takePictureAnswer(received, maxBytes, picture);
+    });
+}
+
+template <typename Take>
+TagReadProcess::Outcome TagReadProcess::exchange(const QByteArray &request, int timeLimitMs, Take take)
+{
     if (m_pid <= 0)
         return Outcome::Died;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
-    const QByteArray request = tagread::request(name);
     for (qsizetype sent = 0; sent < request.size();) {
         const ssize_t n = ::send(m_socket, request.constData() + sent, size_t(request.size() - sent),
                                  MSG_NOSIGNAL);
@@ -104,7 +118,7 @@ TagReadProcess::Outcome TagReadProcess::ask(const QByteArray &name, int timeLimi
         }
     }
     for (;;) {
-        switch (tagread::takeAnswer(m_received, tags)) {
+        switch (take(m_received)) {
         case tagread::Take::Complete:
             return Outcome::Answered;
         case tagread::Take::Broken:
@@ -114,7 +128,8 @@ TagReadProcess::Outcome TagReadProcess::ask(const QByteArray &name, int timeLimi
         }
         if (!waitFor(m_socket, POLLIN, deadline))
             return Clock::now() >= deadline ? Outcome::TimedOut : Outcome::Died;
-        char chunk[16384];
+        // A picture may take megabytes: read it in large pieces.
+        char chunk[65536];
         const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
         if (n > 0)
             m_received.append(chunk, n);

@@ -32,12 +32,19 @@ public:
     // Asks for the tags of the file named `name` and waits at most `timeLimitMs` for the
     // answer. After anything but Answered the process is of no more use.
     Outcome ask(const QByteArray &name, int timeLimitMs, std::optional<TagInfo> &tags);
+    // The same for the picture embedded in that file, of at most `maxBytes`
+    // (tagread::kLargestPicture at most): `picture` is empty when it has none.
+    Outcome askPicture(const QByteArray &name, quint32 maxBytes, int timeLimitMs, QByteArray &picture);
 
     // Sends the process SIGKILL, so a running ask() returns Died soon. Safe from another
     // thread while ask() runs.
     void kill();
 
 private:
+    // Sends `request` and waits for the answer `take` takes off the bytes received.
+    template <typename Take>
+    Outcome exchange(const QByteArray &request, int timeLimitMs, Take take);
+
     pid_t m_pid = -1;
     int m_socket = -1;
     QByteArray m_received;

@@ -179,23 +179,71 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("take");
         QTest::addColumn<QByteArray>("name");
-        QTest::newRow("a name") << tagread::request("/m/a.mp3") << int(tagread::Take::Complete) << QByteArray("/m/a.mp3");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<quint32>("maxBytes");
+        QTest::newRow("tags") << tagread::request("/m/a.mp3") << int(tagread::Take::Complete) << QByteArray("/m/a.mp3")
+                              << false << 0u;
         QTest::newRow("bytes that are not UTF-8") << tagread::request("/m/\xe9t\xe9.mp3") << int(tagread::Take::Complete)
-                                                  << QByteArray("/m/\xe9t\xe9.mp3");
-        QTest::newRow("half a length") << QByteArray("\x05\x00", 2) << int(tagread::Take::Incomplete) << QByteArray();
-        QTest::newRow("half a name") << u32(8) + "/m/a" << int(tagread::Take::Incomplete) << QByteArray();
-        QTest::newRow("name too long") << u32(quint32(tagread::kLongestName + 1)) << int(tagread::Take::Broken)
-                                       << QByteArray();
+                                                  << QByteArray("/m/\xe9t\xe9.mp3") << false << 0u;
+        QTest::newRow("a picture") << tagread::pictureRequest("/m/a.mp3", 5000) << int(tagread::Take::Complete)
+                                   << QByteArray("/m/a.mp3") << true << 5000u;
+        QTest::newRow("nothing yet") << QByteArray() << int(tagread::Take::Incomplete) << QByteArray() << false << 0u;
+        QTest::newRow("half a length") << QByteArray("T\x05\x00", 3) << int(tagread::Take::Incomplete) << QByteArray()
+                                       << false << 0u;
+        QTest::newRow("half a name") << "T" + u32(8) + "/m/a" << int(tagread::Take::Incomplete) << QByteArray() << false
+                                     << 0u;
+        QTest::newRow("half a picture's size") << QByteArray("P\x05", 2) << int(tagread::Take::Incomplete)
+                                               << QByteArray() << false << 0u;
+        QTest::newRow("name too long") << "T" + u32(quint32(tagread::kLongestName + 1)) << int(tagread::Take::Broken)
+                                       << QByteArray() << false << 0u;
+        QTest::newRow("picture too large") << "P" + u32(tagread::kLargestPicture + 1) + u32(1) + "a"
+                                           << int(tagread::Take::Broken) << QByteArray() << false << 0u;
+        QTest::newRow("unknown question") << "Q" + u32(1) + "a" << int(tagread::Take::Broken) << QByteArray() << false
+                                          << 0u;
     }
     void requests()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, take);
         QByteArray buffer = bytes;
-        QByteArray name;
-        QCOMPARE(int(tagread::takeRequest(buffer, name)), take);
-        QTEST(name, "name");
-        QCOMPARE(buffer.isEmpty(), take == int(tagread::Take::Complete));
+        tagread::Request request;
+        QCOMPARE(int(tagread::takeRequest(buffer, request)), take);
+        QTEST(request.name, "name");
+        QTEST(request.ask == tagread::Ask::Picture, "picture");
+        QTEST(request.maxBytes, "maxBytes");
+        QCOMPARE(buffer, take == int(tagread::Take::Complete) ? QByteArray() : bytes);
+    }
+
+    // A picture comes back as it went, whole or in pieces; one larger than asked for, or
+    // an answer of another kind, is never taken apart.
+    void pictureAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("maxBytes");
+        QTest::addColumn<int>("take");
+        QTest::addColumn<QByteArray>("picture");
+        const QByteArray picture(3000, 'p');
+        QTest::newRow("a picture") << tagread::pictureAnswer(picture) << 3000u << int(tagread::Take::Complete) << picture;
+        QTest::newRow("none") << tagread::pictureAnswer({}) << 3000u << int(tagread::Take::Complete) << QByteArray();
+        QTest::newRow("half a picture") << tagread::pictureAnswer(picture).left(1000) << 3000u
+                                        << int(tagread::Take::Incomplete) << QByteArray();
+        QTest::newRow("larger than asked") << tagread::pictureAnswer(picture) << 2999u << int(tagread::Take::Broken)
+                                           << QByteArray();
+        QTest::newRow("an empty picture") << QByteArray("\x02", 1) + u32(0) << 3000u << int(tagread::Take::Broken)
+                                          << QByteArray();
+        QTest::newRow("a tags answer") << tagread::answer(TagInfo{}) << 3000u << int(tagread::Take::Broken)
+                                       << QByteArray();
+    }
+    void pictureAnswers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, maxBytes);
+        QFETCH(int, take);
+        QByteArray buffer = bytes;
+        QByteArray got;
+        QCOMPARE(int(tagread::takePictureAnswer(buffer, maxBytes, got)), take);
+        QTEST(got, "picture");
+        QCOMPARE(buffer, take == int(tagread::Take::Complete) ? QByteArray() : bytes);
     }
 };
 

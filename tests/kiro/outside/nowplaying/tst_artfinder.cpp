@@ -3,7 +3,7 @@
 // and the cache of small copies.
 #include "fakes/mediafiles.h"
 #include "outside/nowplaying/embeddedpicture.h"
-#include "outside/nowplaying/taglibartfinder.h"
+#include "outside/nowplaying/coverartfinder.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -163,7 +163,7 @@ void TestArtFinder::embeddedPictureOfEachType()
         pictures = {{Other, encoded(Qt::blue)}, {Other, encoded(Qt::red)}};
     QVERIFY(embed(path, pictures));
 
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     const QString art = finder.artFor(path);
     QVERIFY2(!art.isEmpty(), qPrintable(path));
     QVERIFY(art.startsWith(m_cache + QLatin1Char('/')));
@@ -199,7 +199,7 @@ void TestArtFinder::folderPictureByName()
         const bool jpeg = name.contains(QLatin1String(".jp"), Qt::CaseInsensitive);
         file.write(encoded(name == chosen ? Qt::green : Qt::red, QSize(40, 40), jpeg ? "JPEG" : "PNG"));
     }
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     const QString art = finder.artFor(song.fileName());
     if (chosen.isEmpty()) {
         QCOMPARE(art, QString());
@@ -221,7 +221,7 @@ void TestArtFinder::embeddedBeatsFolder()
     QVERIFY(folder.open(QIODevice::WriteOnly));
     folder.write(encoded(Qt::red));
     folder.close();
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     QCOMPARE(middleOf(finder.artFor(path)), QColor(Qt::red));
 
     QVERIFY(embed(path, {{Front, encoded(Qt::blue)}}));
@@ -249,7 +249,7 @@ void TestArtFinder::unusablePicturesAreSkipped()
     if (path.isEmpty())
         QSKIP("this machine cannot encode FLAC");
     QVERIFY(embed(path, {{Front, bytes}}));
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     QCOMPARE(finder.artFor(path), QString());
     // A broken picture in the file leaves the folder's picture to show.
     QFile folder(QDir(m_music).filePath(QStringLiteral("folder.png")));
@@ -272,7 +272,7 @@ void TestArtFinder::hugePictureIsSkippedQuickly()
     QByteArray huge = encoded(Qt::blue, QSize(64, 64));
     huge.append(QByteArray(17 * 1024 * 1024, '\0'));
     QVERIFY(embed(path, {{Front, huge}}));
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     QCOMPARE(embeddedPicture(path, 64 * 1024 * 1024).size(), huge.size());
     // The same bytes as the folder's picture are refused by the file's size, unread.
     QFile folder(QDir(m_music).filePath(QStringLiteral("cover.jpg")));
@@ -292,7 +292,7 @@ void TestArtFinder::cacheIsMadeOnceAndFollowsChanges()
     if (path.isEmpty())
         QSKIP("this machine cannot encode Ogg Vorbis");
     QVERIFY(embed(path, {{Front, encoded(Qt::blue)}}));
-    TagLibArtFinder finder(m_cache);
+    CoverArtFinder finder(m_cache);
     const QString first = finder.artFor(path);
     QVERIFY(QFileInfo(first).isFile());
     QCOMPARE(QDir(m_cache).entryList(QDir::Files).size(), 1);
@@ -305,7 +305,7 @@ void TestArtFinder::cacheIsMadeOnceAndFollowsChanges()
     QCOMPARE(finder.artFor(path), first);
     QCOMPARE(middleOf(first), QColor(Qt::yellow));
     // Another finder, as after a restart, finds the copy too.
-    QCOMPARE(TagLibArtFinder(m_cache).artFor(path), first);
+    QCOMPARE(CoverArtFinder(m_cache).artFor(path), first);
 
     // The file changed: a new copy under a new name.
     QTest::qWait(20);

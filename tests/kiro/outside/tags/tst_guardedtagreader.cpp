@@ -36,6 +36,16 @@ constexpr int kCrashReportMs = 0;
 
 
 constexpr int kTimeLimitMs = 2000;
+constexpr qint64 kLargestPicture = 16 * 1024 * 1024;
+// What a picture frame carries; the reader passes the bytes on without decoding them.
+const QByteArray kPicture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p');
+
+// An ID3v2.3 front cover frame holding `picture`.
+QByteArray pictureFrame(const QByteArray &picture)
+{
+    const QByteArray body = QByteArray("\0image/png\0\x03\0", 13) + picture;
+    return QByteArray("APIC") + bigEndian32(quint32(body.size())) + QByteArray(2, '\0') + body;
+}
 // What the test process may take at most, hostile files read and all.
 constexpr long kMemoryBudgetKb = 300 * 1024;
 
@@ -110,6 +120,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_dir.filePath("bomb.mp3"), compressedArtist(256LL << 20)));
         QVERIFY(writeSparse(m_dir.filePath("giant.mp3"), 1LL << 40));
         QVERIFY(makeFifo(m_dir.filePath("pipe.mp3")));
+        QFile good(m_dir.filePath("good.mp3"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QVERIFY(writeFile(m_dir.filePath("art.mp3"), id3v23(pictureFrame(kPicture)) + good.readAll()));
     }
 
     // Each file is told as no media (the bomb at most with its artist cut) soon, and the
@@ -149,6 +162,34 @@ private Q_SLOTS:
         const std::optional<TagInfo> good = reader.read(m_dir.filePath("good.mp3"));
         QVERIFY(good);
         QCOMPARE(good->title, QString("Halo"));
+    }
+
+    // Embedded pictures are read by TagLib too, so through the same processes: a hostile
+    // file gives no picture, in the same time and memory, and the next picture comes as
+    // it is embedded.
+    void hostileFileGivesNoPicture_data() { hostileFileCostsOnlyTheReader_data(); }
+    void hostileFileGivesNoPicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, withinMs);
+        GuardedTagReader reader(TAGREADER_BINARY, kTimeLimitMs);
+        QElapsedTimer timer;
+        timer.start();
+        auto reading = std::async(std::launch::async,
+                                  [&] { return reader.picture(m_dir.filePath(file), kLargestPicture); });
+        const qint64 stall = longestStall(
+            [&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            withinMs + 5000);
+        QVERIFY2(reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready, "no answer");
+        const qint64 took = timer.elapsed();
+        QVERIFY(reading.get().isEmpty());
+        QVERIFY2(took <= withinMs, qPrintable(QString::number(took)));
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(peakMemoryKb() < kMemoryBudgetKb, qPrintable(QString::number(peakMemoryKb())));
+
+        QCOMPARE(reader.picture(m_dir.filePath("art.mp3"), kLargestPicture), kPicture);
+        // A picture larger than asked for is none.
+        QCOMPARE(reader.picture(m_dir.filePath("art.mp3"), kPicture.size() - 1), QByteArray());
     }
 
     // A whole list of them through the scanner and the real cache: the scan ends with the

@@ -1,4 +1,4 @@
-#include "outside/nowplaying/taglibartfinder.h"
+#include "outside/nowplaying/coverartfinder.h"
 
 #include "logic/nowplaying/folderart.h"
 #include "outside/nowplaying/embeddedpicture.h"
@@ -10,14 +10,17 @@
 
 namespace kiro {
 
-TagLibArtFinder::TagLibArtFinder(const QString &cacheFolder, ArtLimits limits)
+CoverArtFinder::CoverArtFinder(const QString &cacheFolder, ArtLimits limits, PictureReader readPicture)
     : m_cache(cacheFolder.isEmpty() ? ArtCache::defaultFolder() : cacheFolder)
     , m_limits(limits)
+    , m_readPicture(readPicture ? std::move(readPicture) : PictureReader([](const QString &path, qint64 maxBytes) {
+        return embeddedPicture(path, maxBytes);
+    }))
 {
 }
 
 template <typename Decode>
-QString TagLibArtFinder::cachedOrMade(const QFileInfo &source, Decode decode)
+QString CoverArtFinder::cachedOrMade(const QFileInfo &source, Decode decode)
 {
     const QString copy = m_cache.fileFor(source);
     if (copy.isEmpty())
@@ -28,7 +31,7 @@ QString TagLibArtFinder::cachedOrMade(const QFileInfo &source, Decode decode)
     return m_cache.store(copy, image) ? copy : QString();
 }
 
-QString TagLibArtFinder::artFor(const QString &mediaPath)
+QString CoverArtFinder::artFor(const QString &mediaPath)
 {
     const QFileInfo media(mediaPath);
     if (!media.isFile())
@@ -36,7 +39,7 @@ QString TagLibArtFinder::artFor(const QString &mediaPath)
     // The media file is the key of its embedded picture, so an unchanged file with art
     // is answered from the cache without opening it.
     const QString embedded = cachedOrMade(media, [&] {
-        QByteArray bytes = embeddedPicture(mediaPath, m_limits.maxBytes);
+        QByteArray bytes = m_readPicture(mediaPath, m_limits.maxBytes);
         if (bytes.isEmpty())
             return QImage();
         QBuffer buffer(&bytes);
@@ -48,7 +51,7 @@ QString TagLibArtFinder::artFor(const QString &mediaPath)
     return folderArt(media);
 }
 
-QString TagLibArtFinder::folderArt(const QFileInfo &media)
+QString CoverArtFinder::folderArt(const QFileInfo &media)
 {
     const QDir folder = media.absoluteDir();
     const QString name = folderArtName(folder.entryList(QDir::Files | QDir::Hidden));
