@@ -9,17 +9,15 @@ namespace kiro {
 JumpResults::JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags, QObject *parent)
     : QAbstractListModel(parent), m_list(list), m_tags(tags)
 {
-    // Any change of the list's rows or order makes the index and the matches stale.
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&m_list, signal, this, &JumpResults::listChanged);
-    connect(&m_list, &QAbstractItemModel::layoutChanged, this, &JumpResults::listChanged);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, &JumpResults::listChanged);
-    // Random marks change on every new file; only a changed path matters here.
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(PlayList::PathRole))
-                    listChanged();
-            });
+    connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
+        if (makesStale(change.kinds))
+            listChanged();
+    });
+}
+
+bool JumpResults::makesStale(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Reset);
 }
 
 void JumpResults::listChanged()

@@ -2,6 +2,7 @@
 
 #include "interfaces/tagsource.h"
 #include "logic/jump/jumpindex.h"
+#include "logic/playlist/listchange.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -42,6 +43,11 @@ public:
     int listRow(int resultRow) const;
     // The result row that shows play list row `row`, -1 when it is not shown.
     int resultRow(int row) const;
+
+    // Whether a change of the list of `kinds` makes the index and the matches stale: any
+    // change of its rows, order or names (titles are matched too); random marks, which
+    // change on every new file, do not.
+    static bool makesStale(ListChange::Kinds kinds);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -20,20 +20,30 @@ private:
 
 ListUndo::ListUndo(PlayList &list, QObject *parent) : QObject(parent), m_list(list)
 {
-    const auto changed = [this] {
-        if (!m_editing)
-            forget();
-    };
-    connect(&m_list, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, changed);
-    connect(&m_list, &QAbstractItemModel::layoutChanged, this, changed);
-    // Random marks come and go with playback; only a changed path ends the history.
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [changed](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (!roles.contains(PlayList::RandomDoneRole))
-                    changed();
-            });
+    connect(&m_list, &PlayList::changed, this, &ListUndo::listChanged);
+}
+
+bool ListUndo::endsHistory(ListChange::Kinds kinds)
+{
+    // Random marks come and go with playback, and names with tags and display modes:
+    // the steps hold paths and positions, which neither moves.
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Reset);
+}
+
+void ListUndo::listChanged(const ListChange &change)
+{
+    if (m_editing)
+        return;
+    if (endsHistory(change.kinds)) {
+        forget();
+        return;
+    }
+    // A switch on the empty list re-derived nothing; the entries held aside are named
+    // anew when they come back.
+    if (change.kinds.testFlag(ListChange::Names) && m_list.isEmpty()) {
+        for (Step &step : m_steps)
+            step.renamed = step.renamed || step.kind == Step::Kind::Cleared;
+    }
 }
 
 void ListUndo::push(Step &&step)
@@ -57,7 +67,7 @@ void ListUndo::clear()
 {
     if (m_list.isEmpty())
         return;
-    Step step{Step::Kind::Cleared, {}, -1, {}, 0, {}, m_list.SelectedEntry()};
+    Step step{Step::Kind::Cleared, {}, -1, {}, 0, {}, m_list.SelectedEntry(), false};
     {
         const Editing editing(m_editing);
         step.contents = m_list.takeContents();
@@ -69,7 +79,7 @@ void ListUndo::removeAt(int index)
 {
     if (index < 0 || index >= m_list.count())
         return;
-    Step step{Step::Kind::Removed, {}, index, m_list.Path(index), 0, {}, m_list.SelectedEntry()};
+    Step step{Step::Kind::Removed, {}, index, m_list.Path(index), 0, {}, m_list.SelectedEntry(), false};
     {
         const Editing editing(m_editing);
         m_list.removeAt(index);
@@ -81,7 +91,7 @@ void ListUndo::replaceAndSort(int index, const QString &path)
 {
     if (index < 0 || index >= m_list.count())
         return;
-    Step step{Step::Kind::Replaced, {}, index, m_list.Path(index), 0, {}, m_list.SelectedEntry()};
+    Step step{Step::Kind::Replaced, {}, index, m_list.Path(index), 0, {}, m_list.SelectedEntry(), false};
     {
         const Editing editing(m_editing);
         m_list.replacePath(index, path);
@@ -92,7 +102,7 @@ void ListUndo::replaceAndSort(int index, const QString &path)
 
 void ListUndo::appendAndSort(const QStringList &paths)
 {
-    Step step{Step::Kind::Added, {}, -1, {}, int(paths.size()), {}, m_list.SelectedEntry()};
+    Step step{Step::Kind::Added, {}, -1, {}, int(paths.size()), {}, m_list.SelectedEntry(), false};
     {
         const Editing editing(m_editing);
         m_list.appendPaths(paths);
@@ -121,7 +131,10 @@ void ListUndo::undo()
         const Editing editing(m_editing);
         switch (step.kind) {
         case Step::Kind::Cleared:
-            m_list.restoreContents(std::move(step.contents));
+            // The entries come back sorted for the mode in force: the older steps'
+            // positions are of the order they had, and go when that sort moved one.
+            if (m_list.restoreContents(std::move(step.contents), step.renamed))
+                m_steps.clear();
             break;
         case Step::Kind::Removed:
             m_list.insertPaths(step.index, {step.path});
@@ -136,7 +149,9 @@ void ListUndo::undo()
                 m_list.removeAt(m_list.count() - 1);
             break;
         }
-        m_list.select(step.selected);
+        // A list given back whole brings its own selection, moved with any sort.
+        if (step.kind != Step::Kind::Cleared)
+            m_list.select(step.selected);
     }
     if (m_steps.empty())
         Q_EMIT availabilityChanged(false);

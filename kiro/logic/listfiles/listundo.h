@@ -14,8 +14,12 @@ namespace kiro {
 // and Add many. Each edit is kept as its inverse (a cleared list as its whole contents,
 // moved aside without a copy; a sort as its order), so undoing gives back the same
 // entries in the same order, under the same display, with the same entry selected.
-// Any other change of the list (a search, Load list, a display mode, a drop) ends the
-// history: an older step would no longer fit the list. Never touches files on disk.
+// Any other change of the list's paths or order, or a new list (a search, Load list, a
+// display mode that sorts, a drop), ends the history: an older step would no longer fit
+// the list. New names (tags, a display mode switched on an empty list) and random marks
+// do not; a cleared list given back after a switch is named and sorted for the mode in
+// force, which ends the older steps when that sort moves an entry. Never touches files
+// on disk.
 class ListUndo : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
 
     // `list` must outlive this object.
     explicit ListUndo(PlayList &list, QObject *parent = nullptr);
+
+    // Whether a change of the list of `kinds`, not made through here, ends the history.
+    static bool endsHistory(ListChange::Kinds kinds);
 
     bool canUndo() const { return !m_steps.empty(); }
     // Reverses the latest kept edit; does nothing when there is none.
@@ -53,9 +60,11 @@ private:
         int added = 0;               // Added: how many entries
         std::vector<int> order;      // Replaced, Added: the sort that followed
         int selected = -1;           // the selected entry before the edit
+        bool renamed = false;        // Cleared: a display mode was chosen on the empty list since
     };
     void push(Step &&step);
     void forget();
+    void listChanged(const ListChange &change);
     void unsort(const std::vector<int> &order);
 
     PlayList &m_list;

@@ -13,18 +13,16 @@ MenuRefresh::MenuRefresh(PlayList &list, Playback &playback, std::function<void(
     : QObject(parent)
     , m_checkMenus(std::move(checkMenus))
 {
-    const auto markChanged = [this] { listChanged(); };
-    connect(&list, &QAbstractItemModel::rowsInserted, this, markChanged);
-    connect(&list, &QAbstractItemModel::rowsRemoved, this, markChanged);
-    connect(&list, &QAbstractItemModel::modelReset, this, markChanged);
-    connect(&list, &QAbstractItemModel::layoutChanged, this, markChanged);
-    // Random marks change often during playback and never move a name.
-    connect(&list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    listChanged();
-            });
+    connect(&list, &PlayList::changed, this, [this](const ListChange &change) {
+        if (outOfLine(change.kinds))
+            listChanged();
+    });
     connect(&playback, &Playback::stateChanged, this, [this] { m_stale = true; });
+}
+
+bool MenuRefresh::outOfLine(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Reset);
 }
 
 void MenuRefresh::listChanged()

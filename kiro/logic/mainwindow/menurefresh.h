@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/playlist/listchange.h"
+
 #include <QObject>
 
 #include <functional>
@@ -28,6 +30,11 @@ public:
     // layout costs time linear in the list, worth it only then); clears that.
     void settled() { m_stale = false; }
     bool takeListChanged();
+
+    // Whether a change of the list of `kinds` puts the menus and the list's layout out
+    // of line: any but random marks, which change often during playback and never move
+    // a name.
+    static bool outOfLine(ListChange::Kinds kinds);
 
     // Runs `checkMenus` at its end when something changed since CheckMenus last ran.
     // Actions may nest (Load list runs Clear list as the user would): each end brings in

@@ -23,16 +23,19 @@ Playback::Playback(PlayList &list, MediaPlayer &player, PlaybackView &view, cons
     , m_view(view)
     , m_order(order)
 {
-    const auto forget = [this] {
+    connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
+        if (!movesPositions(change.kinds))
+            return;
         m_roundPlayed.clear();
         invalidateNext();
-    };
-    connect(&m_list, &PlayList::rowsInserted, this, forget);
-    connect(&m_list, &PlayList::rowsRemoved, this, forget);
-    connect(&m_list, &PlayList::modelReset, this, forget);
-    connect(&m_list, &PlayList::layoutChanged, this, forget);
+    });
     connect(&m_list, &PlayList::selectionChanged, this, &Playback::invalidateNext);
     connect(&m_order, &PlayOrder::changed, this, &Playback::invalidateNext);
+}
+
+bool Playback::movesPositions(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Reset);
 }
 
 void Playback::setRandomSource(std::function<double()> next)

@@ -2,6 +2,7 @@
 
 #include "interfaces/mediaplayer.h"
 #include "logic/playback/nextentry.h"
+#include "logic/playlist/listchange.h"
 
 #include <QObject>
 #include <QString>
@@ -93,6 +94,11 @@ public:
     // The text shown in the player's status line when playback stops because `failures`
     // files in a row could not be played from a list of `entries` entries.
     static QString failureStopMessage(int failures, int entries);
+
+    // Whether a change of the list of `kinds` moves entries to other positions, so that
+    // the random round's record of positions and the choice made ahead are of no use:
+    // paths, order and a new list do; names and marks do not.
+    static bool movesPositions(ListChange::Kinds kinds);
 
 Q_SIGNALS:
     // playState() or the loaded file may have changed. It can arrive in the middle of an

@@ -28,12 +28,16 @@ PlayerCommands::PlayerCommands(PlayList &list, Playback &playback, MediaPlayer &
     connect(&m_player, &MediaPlayer::seeked, this,
             [this](qint64 positionMs) { Q_EMIT seeked(positionMs * 1000); });
     connect(&m_list, &PlayList::selectionChanged, this, &PlayerCommands::changed);
-    connect(&m_list, &PlayList::rowsInserted, this, &PlayerCommands::changed);
-    connect(&m_list, &PlayList::rowsRemoved, this, &PlayerCommands::changed);
-    connect(&m_list, &PlayList::modelReset, this, &PlayerCommands::changed);
-    connect(&m_list, &PlayList::layoutChanged, this, &PlayerCommands::changed);
-    // A change of display mode re-derives the names: the title follows.
-    connect(&m_list, &PlayList::dataChanged, this, &PlayerCommands::changed);
+    connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
+        if (touchesStatus(change.kinds))
+            Q_EMIT changed();
+    });
+}
+
+bool PlayerCommands::touchesStatus(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Marks
+                              | ListChange::Reset);
 }
 
 bool PlayerCommands::loaded() const

@@ -3,6 +3,7 @@
 #include "interfaces/mediaplayer.h"
 #include "interfaces/tagsource.h"
 #include "logic/playback/trackids.h"
+#include "logic/playlist/listchange.h"
 
 #include <QHash>
 #include <QObject>
@@ -112,6 +113,11 @@ public:
     // only once the player has reported it playing or paused, as the player may wait for
     // a file that is still opening.
     PlayerStatus status() const;
+
+    // Whether a change of the list of `kinds` may change status(): every kind may, marks
+    // too (they decide what Previous goes back to in a random round), names through the
+    // title.
+    static bool touchesStatus(ListChange::Kinds kinds);
 
 Q_SIGNALS:
     // The status may have changed. Emitted for the sequencing's changes, for changes of

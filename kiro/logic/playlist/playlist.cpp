@@ -33,6 +33,16 @@ qsizetype lastSeparator(QStringView src, qsizetype end)
     return -1;
 }
 
+// True when `order` (as PlayList::sort returns it) takes some entry elsewhere.
+bool movesAny(const std::vector<int> &order)
+{
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != int(i))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 qsizetype displayOffset(QStringView src, int mode)
@@ -88,6 +98,11 @@ QStringList PlayList::paths() const
     for (const PlayListEntry &e : m_entries)
         result.append(m_store.path(e));
     return result;
+}
+
+void PlayList::announce(ListChange::Kinds kinds, int first, int last)
+{
+    Q_EMIT changed(ListChange{kinds, first, last});
 }
 
 void PlayList::setSelected(int index, bool force)
@@ -209,6 +224,7 @@ void PlayList::insertEntries(int index, std::vector<PlayListEntry> &&entries)
     }
     m_unmarked += added;
     endInsertRows();
+    announce(ListChange::Paths, index, index + added - 1);
 
     if (m_selected < 0)
         setSelected(index);
@@ -229,6 +245,7 @@ void PlayList::replacePath(int index, const QString &path)
     dropWaste();
     const QModelIndex changed = createIndex(index, 0);
     Q_EMIT dataChanged(changed, changed);
+    announce(ListChange::Paths, index, index);
 }
 
 void PlayList::removeAt(int index)
@@ -242,6 +259,7 @@ void PlayList::removeAt(int index)
     m_entries.erase(m_entries.begin() + index);
     dropWaste();
     endRemoveRows();
+    announce(ListChange::Paths, index, index);
 
     if (m_entries.empty())
         setSelected(-1);
@@ -260,6 +278,7 @@ void PlayList::clear()
     releaseEntries();
     m_unmarked = 0;
     endResetModel();
+    announce(ListChange::Reset, 0, -1);
     setSelected(-1);
 }
 
@@ -274,6 +293,7 @@ void PlayList::setRandomDone(int index, bool done)
     m_unmarked += done ? -1 : 1;
     const QModelIndex changed = createIndex(index, 0);
     Q_EMIT dataChanged(changed, changed, {RandomDoneRole});
+    announce(ListChange::Marks, index, index);
 }
 
 void PlayList::clearRandomMarks()
@@ -284,6 +304,7 @@ void PlayList::clearRandomMarks()
         e.RandomDone = false;
     m_unmarked = count();
     Q_EMIT dataChanged(createIndex(0, 0), createIndex(count() - 1, 0), {RandomDoneRole});
+    announceAll(ListChange::Marks);
 }
 
 std::vector<int> PlayList::sortedOrder() const
@@ -355,6 +376,7 @@ void PlayList::tagsChanged()
         return;
     Q_EMIT dataChanged(createIndex(0, 0), createIndex(count() - 1, 0),
                        {Qt::DisplayRole, Qt::ToolTipRole});
+    announceAll(ListChange::Names);
 }
 
 bool PlayList::resort()
@@ -362,13 +384,10 @@ bool PlayList::resort()
     if (m_entries.size() < 2)
         return false;
     const std::vector<int> order = sortedOrder();
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i] != int(i)) {
-            permute(order);
-            return true;
-        }
-    }
-    return false;
+    if (!movesAny(order))
+        return false;
+    permute(order);
+    return true;
 }
 
 void PlayList::permute(const std::vector<int> &order)
@@ -379,6 +398,7 @@ void PlayList::permute(const std::vector<int> &order)
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     reorder(order);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    announceAll(ListChange::Order);
     if (m_selected != selectedBefore)
         Q_EMIT selectionChanged(m_selected);
 }
@@ -395,34 +415,60 @@ PlayList::Contents PlayList::takeContents()
     m_store = PathStore();
     taken.selected = m_selected;
     taken.unmarked = m_unmarked;
+    taken.showMode = m_showMode;
     m_unmarked = 0;
     endResetModel();
+    announce(ListChange::Reset, 0, -1);
     setSelected(-1);
     return taken;
 }
 
-void PlayList::restoreContents(Contents &&contents)
+bool PlayList::restoreContents(Contents &&contents, bool rederive)
 {
     if (!m_entries.empty() || contents.entries.empty())
-        return;
+        return false;
+    bool moved = false;
     beginResetModel();
     m_entries = std::move(contents.entries);
     m_store = std::move(contents.store);
     m_unmarked = contents.unmarked;
+    // Held here while the sort moves it; listeners hear of it once the reset is over.
+    m_selected = contents.selected;
+    if (rederive || contents.showMode != m_showMode) {
+        m_store.derive(m_entries, nameMode());
+        if (m_entries.size() > 1) {
+            const std::vector<int> order = sortedOrder();
+            moved = movesAny(order);
+            if (moved)
+                reorder(order);
+        }
+    }
+    const int selected = std::exchange(m_selected, -1);
     endResetModel();
-    setSelected(contents.selected);
+    announceAll(ListChange::Reset);
+    setSelected(selected);
+    return moved;
 }
 
 void PlayList::SubDir()
 {
-    if (m_entries.empty())
+    if (m_entries.empty()) {
+        // Nothing to re-derive, but whatever holds entries aside must name them anew.
+        announce(ListChange::Names, 0, -1);
         return;
+    }
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_store.derive(m_entries, nameMode());
-    if (m_entries.size() > 1)
-        reorder(sortedOrder());
+    bool moved = false;
+    if (m_entries.size() > 1) {
+        const std::vector<int> order = sortedOrder();
+        moved = movesAny(order);
+        if (moved)
+            reorder(order);
+    }
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    announceAll(moved ? ListChange::Names | ListChange::Order : ListChange::Kinds(ListChange::Names));
     if (m_selected != selectedBefore)
         Q_EMIT selectionChanged(m_selected);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/playlist/listchange.h"
 #include "logic/playlist/pathstore.h"
 
 #include <QAbstractListModel>
@@ -50,7 +51,8 @@ private:
 // The ordered play list with its selected entry and display mode. Positions in this
 // API are zero-based indexes; the title bar shows index + 1. Whenever the list is not
 // empty exactly one entry is selected. The view shows Qt::DisplayRole (Display, cut to
-// kShownTextLimit characters by elidedText).
+// kShownTextLimit characters by elidedText). Every change is told twice: to views by the
+// model's signals, to everything else by one changed() that says what kind it is.
 class PlayList : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -88,7 +90,8 @@ public:
     void select(int index);
 
     int ShowMode() const { return m_showMode; }
-    // Sets the mode; a value outside 1..4 becomes 2. Does not re-derive (see SubDir).
+    // Sets the mode; a value outside 1..4 becomes 2. Does not re-derive and tells no one
+    // (see SubDir).
     void setShowMode(int mode);
     // The name of `src` under the current mode, as Display gives it for an entry.
     QString GetDisplay(const QString &src) const;
@@ -99,7 +102,8 @@ public:
     // again when every entry is known (see resort).
     void setTags(const QHash<QString, TagInfo> *tags) { m_tags = tags; }
     // The tags lent by setTags changed: every row's name (in the Title mode) and tool
-    // tip may differ, which views learn as one dataChanged over all rows.
+    // tip may differ, which views learn as one dataChanged over all rows, and listeners
+    // as a change of Names. Nothing on an empty list.
     void tagsChanged();
     const QHash<QString, TagInfo> *tags() const { return m_tags; }
 
@@ -156,15 +160,21 @@ public:
         PathStore store;
         int selected = -1;
         int unmarked = 0;
+        int showMode = ShowFolderAndFile; // the mode the names were derived under
     };
     // Empties the list as clear() does and hands its contents over, without copying.
     Contents takeContents();
     // Puts `contents` back into the list, which must be empty, as one reset: the same
-    // entries, order, marks and selected entry. The display mode must be the one they
-    // were taken under.
-    void restoreContents(Contents &&contents);
+    // entries, marks and selected entry, in the same order under the same names, unless
+    // the display mode changed since they were taken or `rederive` asks (a switch that
+    // came and went while they were out still counts): then every name is derived again
+    // under the mode in force and the entries sorted as SubDir does, the same entry
+    // staying selected. Returns true when that sort moved an entry. Does nothing when
+    // the list is not empty or `contents` holds no entry.
+    bool restoreContents(Contents &&contents, bool rederive = false);
     // Re-derives every display name under the current mode, then sorts, as one layout
-    // change. On an empty list it changes nothing.
+    // change, told as a change of Names (and of Order when the sort moved an entry). On
+    // an empty list only listeners hear of it, as a change of Names without rows.
     void SubDir();
 
     // Roles beyond Qt::DisplayRole: the entry's Path (QString) and RandomDone (bool).
@@ -178,6 +188,9 @@ public:
 Q_SIGNALS:
     // The selected entry's new index (-1 when the list became empty).
     void selectionChanged(int index);
+    // What one change did, right after the model's own signal for it and before any
+    // selectionChanged it brings.
+    void changed(const kiro::ListChange &change);
 
 private:
     // The mode the entries' stored names are split for: the Title mode falls back to
@@ -188,6 +201,9 @@ private:
     QString titleDisplay(int index) const;
     const TagInfo *tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
+    void announce(ListChange::Kinds kinds, int first, int last);
+    // Every row of the list as it is now, as a change of `kinds`.
+    void announceAll(ListChange::Kinds kinds) { announce(kinds, 0, count() - 1); }
     void reorder(const std::vector<int> &order);
     void setSelected(int index, bool force = false);
     // Inserts `entries` of this list's store before `index`, with the rows signal and

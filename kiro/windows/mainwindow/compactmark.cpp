@@ -16,8 +16,15 @@ CompactMark::CompactMark(frmSml &window, PlayList &list, const PlayingMarker &ma
 {
     connect(&playback, &Playback::playingEntryChanged, this, &CompactMark::refresh);
     // Removing the named entry takes its mark, as in the list.
-    connect(&list, &PlayList::rowsRemoved, this, &CompactMark::refresh);
-    connect(&list, &PlayList::modelReset, this, &CompactMark::refresh);
+    connect(&list, &PlayList::changed, this, [this](const ListChange &change) {
+        if (mayDropEntry(change.kinds))
+            refresh();
+    });
+}
+
+bool CompactMark::mayDropEntry(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Reset);
 }
 
 void CompactMark::labelShows(int row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/playlist/listchange.h"
+
 #include <QObject>
 #include <QPersistentModelIndex>
 
@@ -24,6 +26,10 @@ public:
 
     // The label now names the entry at `row`; -1 for none.
     void labelShows(int row);
+
+    // Whether a change of the list of `kinds` may have taken the named entry out of it:
+    // paths and a new list may; an order, names and marks keep every entry.
+    static bool mayDropEntry(ListChange::Kinds kinds);
 
 private:
     void refresh();

@@ -58,16 +58,11 @@ ListTags::ListTags(const Parts &parts, QObject *parent)
     m_refreshTimer.setInterval(kRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &ListTags::refresh);
 
-    connect(&m_list, &QAbstractItemModel::rowsInserted, this, [this] { listEdited(false); });
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, [this] { listEdited(false); });
-    connect(&m_list, &QAbstractItemModel::modelReset, this, [this] { listEdited(true); });
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                // A replaced path says so with no roles; marks and new names from
-                // tags name theirs and need no reading.
-                if (roles.isEmpty())
-                    listEdited(false);
-            });
+    connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
+        const Rescan rescan = rescanFor(change.kinds);
+        if (rescan != Rescan::None)
+            listEdited(rescan == Rescan::Restart);
+    });
     // A list too long to read whole is read as it comes into view.
     const auto scrolled = [this] {
         if (m_list.count() > kWholeListLimit)
@@ -86,6 +81,13 @@ ListTags::~ListTags()
 const QHash<QString, TagInfo> *ListTags::known() const
 {
     return m_scanner ? &m_scanner->known() : nullptr;
+}
+
+ListTags::Rescan ListTags::rescanFor(ListChange::Kinds kinds)
+{
+    if (kinds.testFlag(ListChange::Reset))
+        return Rescan::Restart;
+    return kinds.testFlag(ListChange::Paths) ? Rescan::Edited : Rescan::None;
 }
 
 void ListTags::listEdited(bool reset)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/playlist/listchange.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -54,6 +55,12 @@ public:
     // into view) and show no length: keeping the tags of every entry of a list of a
     // million would more than double what the list itself takes.
     static constexpr int kWholeListLimit = 200000;
+
+    // What a change of the list of `kinds` asks of the reading: nothing (a new order,
+    // names or marks bring no file to read), the new entries' tags (paths added, removed
+    // or replaced), or a start over, the running scan being of no use (a new list).
+    enum class Rescan { None, Edited, Restart };
+    static Rescan rescanFor(ListChange::Kinds kinds);
 
 Q_SIGNALS:
     // A batch of readings joined known(), for whoever shows the playing file's tags.

@@ -23,16 +23,17 @@ void forgetSkipsOnListEdit(QWidget *playerArea, PlayList &list, QObject *context
     connectListEdits(list, context, [panel] { panel->clearSkipped(); });
 }
 
+bool isListEdit(ListChange::Kinds kinds)
+{
+    return kinds.testAnyFlags(ListChange::Paths | ListChange::Reset);
+}
+
 void connectListEdits(PlayList &list, QObject *context, const std::function<void()> &edited)
 {
-    QObject::connect(&list, &QAbstractItemModel::rowsInserted, context, edited);
-    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, context, edited);
-    QObject::connect(&list, &QAbstractItemModel::modelReset, context, edited);
-    QObject::connect(&list, &QAbstractItemModel::dataChanged, context,
-                     [edited](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                         if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                             edited();
-                     });
+    QObject::connect(&list, &PlayList::changed, context, [edited](const ListChange &change) {
+        if (isListEdit(change.kinds))
+            edited();
+    });
 }
 
 } // namespace kiro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/playlist/listchange.h"
+
 #include <functional>
 
 class QObject;
@@ -16,12 +18,15 @@ class PlayList;
 // widget). The connections end with `context` or with the panel.
 void connectPanelCommands(QWidget *playerArea, PlayerCommands &commands, QObject *context);
 
-// Calls `edited` after every edit of `list` (entries added, removed or replaced, or a new
-// list), not after a sort or a change of marks, for as long as `context` lives.
+// Whether a change of the list of `kinds` is an edit: entries added, removed or
+// replaced, or a new list; a sort, new names (tags, a display mode) and marks are not.
+bool isListEdit(ListChange::Kinds kinds);
+
+// Calls `edited` after every edit of `list` (isListEdit), for as long as `context` lives.
 void connectListEdits(PlayList &list, QObject *context, const std::function<void()> &edited);
 
 // Empties the player area's count of skipped files when the list is edited (entries
-// added, removed or replaced, or a new list); a sort is no edit.
+// added, removed or replaced, or a new list); a sort or new names are no edit.
 void forgetSkipsOnListEdit(QWidget *playerArea, PlayList &list, QObject *context);
 
 } // namespace kiro

@@ -20,6 +20,19 @@ QStringList displays(const PlayList &list)
     return shown;
 }
 
+TagInfo titled(const QString &title)
+{
+    TagInfo tags;
+    tags.title = title;
+    return tags;
+}
+
+void switchMode(PlayList &list, int mode)
+{
+    list.setShowMode(mode);
+    list.SubDir();
+}
+
 } // namespace
 
 class TestListUndo : public QObject {
@@ -138,6 +151,101 @@ private Q_SLOTS:
         list.setRandomDone(1, true);
         list.clearRandomMarks();
         QVERIFY(undo.canUndo());
+    }
+
+    // New names are no reason to forget: neither tags read in the Title mode nor a
+    // display mode whose sort leaves every entry where it was.
+    void newNamesKeepTheHistory_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("tags arrive in the Title mode") << "tags";
+        QTest::newRow("mode switch that moves nothing") << "mode";
+    }
+    void newNamesKeepTheHistory()
+    {
+        QFETCH(QString, change);
+        QHash<QString, TagInfo> tags;
+        PlayList list;
+        list.setTags(&tags);
+        list.appendPaths(kStart);
+        (void)list.sort();
+        if (change == "tags")
+            switchMode(list, ShowTitle);
+        ListUndo undo(list);
+        const QStringList before = list.paths();
+        const int selected = list.SelectedEntry();
+        undo.removeAt(1);
+        const QStringList removed = list.paths();
+        if (change == "tags") {
+            tags.insert(kStart[0], titled("Song"));
+            list.tagsChanged();
+            QCOMPARE(list.Display(list.paths().indexOf(kStart[0])), QStringLiteral("Song"));
+        } else {
+            switchMode(list, ShowFullPath);
+        }
+        QCOMPARE(list.paths(), removed);
+        QVERIFY(undo.canUndo());
+        undo.undo();
+        QCOMPARE(list.paths(), before);
+        QCOMPARE(list.SelectedEntry(), selected);
+    }
+
+    // Clear list, a display mode chosen while the list is empty, Undo: the entries come
+    // back named and sorted for the mode in force, the same entry selected. A switch
+    // that came and went still counts.
+    void clearedListComesBackForTheModeInForce_data()
+    {
+        QTest::addColumn<QList<int>>("modes");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("file names") << QList<int>{ShowFileName}
+                                    << QStringList{"alpha.mp3", "beta.mp3", "gamma.mp3", "zeta.mp3"};
+        QTest::newRow("full paths") << QList<int>{ShowFullPath}
+                                    << QStringList{"/m/a/beta.mp3", "/m/b/gamma.mp3", "/m/c/alpha.mp3", "/m/d/zeta.mp3"};
+        QTest::newRow("titles") << QList<int>{ShowTitle}
+                                << QStringList{"alpha.mp3", "beta.mp3", "Omega", "zeta.mp3"};
+        QTest::newRow("there and back") << QList<int>{ShowFileName, ShowFolderAndFile}
+                                        << QStringList{"a/beta.mp3", "b/gamma.mp3", "c/alpha.mp3", "d/zeta.mp3"};
+    }
+    void clearedListComesBackForTheModeInForce()
+    {
+        QFETCH(QList<int>, modes);
+        QFETCH(QStringList, shown);
+        const QHash<QString, TagInfo> tags{{"/m/b/gamma.mp3", titled("Omega")}};
+        PlayList list;
+        list.setTags(&tags);
+        list.appendPaths(kStart);
+        list.select(3);
+        list.setRandomDone(3, true);
+        ListUndo undo(list);
+        undo.clear();
+        for (int mode : modes)
+            switchMode(list, mode);
+        QVERIFY(undo.canUndo());
+
+        undo.undo();
+        QCOMPARE(list.ShowMode(), modes.last());
+        QCOMPARE(displays(list), shown);
+        QCOMPARE(list.Path(list.SelectedEntry()), kStart[3]);
+        QVERIFY(list.RandomDone(list.SelectedEntry()));
+        QCOMPARE(list.unmarkedCount(), 3);
+        QCOMPARE(list.data(list.index(0)).toString(), shown[0]);
+    }
+
+    // The steps before a Clear list hold positions of the order the list had then: once
+    // it comes back sorted for another mode they no longer fit, and go.
+    void olderStepsEndWhenTheListComesBackSorted()
+    {
+        PlayList list;
+        list.appendPaths(kStart);
+        ListUndo undo(list);
+        QSignalSpy available(&undo, &ListUndo::availabilityChanged);
+        undo.removeAt(0);
+        undo.clear();
+        switchMode(list, ShowFileName);
+        undo.undo();
+        QCOMPARE(displays(list), (QStringList{"alpha.mp3", "beta.mp3", "gamma.mp3"}));
+        QVERIFY(!undo.canUndo());
+        QCOMPARE(available.size(), 2);
     }
 
     // Clear list of a million entries comes back within a second.

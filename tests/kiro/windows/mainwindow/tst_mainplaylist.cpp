@@ -33,6 +33,7 @@ private Q_SLOTS:
     void doubleClickPlaysTheEntry();
     void jumpWindowChoosesAndPlays();
     void undoGivesBackTheClearedList();
+    void undoAfterAModeChosenOnTheEmptyList();
     void displayModeSwitchReSortsAndKeepsTheEntry_data();
     void displayModeSwitchReSortsAndKeepsTheEntry();
     void namesFlowInColumnsWideEnoughForTheLongest();
@@ -196,6 +197,31 @@ void TestMainPlayList::undoGivesBackTheClearedList()
     QCOMPARE(w.playList().SelectedEntry(), 1);
     QVERIFY(!undo->isEnabled());
     QVERIFY(rig.action("mnuClear")->isEnabled());
+}
+
+// Clear list, then the file name mode on the empty list (its item triggered directly:
+// the Show menu waits for entries, but a search file's "Show" switches the mode so),
+// Undo: the entries come back under the mode the menu shows, sorted for it, the same
+// entry selected and in the title bar.
+void TestMainPlayList::undoAfterAModeChosenOnTheEmptyList()
+{
+    Rig rig;
+    frmMain &w = rig.open();
+    rig.addEntries({QStringLiteral("/b/a.mp3"), QStringLiteral("/a/z.mp3")});
+    QVERIFY(rig.showAndActivate());
+    w.playList().select(0);
+    rig.action("mnuClear")->trigger();
+    QVERIFY(w.playList().isEmpty());
+
+    rig.action("mnuShow1")->trigger();
+    QVERIFY(rig.action("mnuShow1")->isChecked());
+    QAction *undo = rig.action("mnuUndo");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(rig.shownNames(), (QStringList{"a.mp3", "z.mp3"}));
+    QCOMPARE(w.playList().Path(w.playList().SelectedEntry()), QStringLiteral("/b/a.mp3"));
+    QCOMPARE(rig.viewSelectedRow(), 0);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 2 (/b/a.mp3)"));
 }
 
 void TestMainPlayList::displayModeSwitchReSortsAndKeepsTheEntry_data()
