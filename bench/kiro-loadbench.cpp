@@ -3,8 +3,8 @@
 // Starts the player's main window offscreen with the real outside world (file tests,
 // settings store, player control, message boxes, pointer) and a settings folder of its
 // own, names FILE on its command line and runs the last start-up step as the program
-// does: search-file processing of FILE (a search file is searched, a plain list is
-// appended), then the list view's layout and paint. Prints
+// does: search-file processing of FILE (a search file is searched, to its end, a plain
+// list is appended), then the list view's layout and paint. Prints
 //   <entries> entries in <ms> ms
 // When MODE (1 to 3) is given, then runs that Show command from the Options menu (which
 // re-derives every display name, sorts the list and lays it out again) and prints
@@ -73,6 +73,10 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     window.processStartupFile();
+    // A search that outlasts the start-up step goes on from the event loop, with the
+    // window disabled until it ends.
+    while (!window.isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settle(list);
     std::printf("%d entries in %lld ms\n", window.playList().count(), timer.elapsed());
 

@@ -44,12 +44,18 @@ void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &Fi
 void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
                     std::stop_token stop)
 {
+    SearchFile(List, StartDir, FilePattern, lbl, *m_messages, std::move(stop));
+}
+
+void FS::SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
+                    MessageSink &messages, std::stop_token stop)
+{
     // A fresh reader per call: what it learns about mounted file systems may be stale by
     // the next search.
     try {
         PosixFolderReader ownReader;
         const PatternList patterns(FilePattern);
-        Walk walk(List, lbl, *m_messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead,
+        Walk walk(List, lbl, messages, m_reader ? *m_reader : ownReader, patterns, m_readAhead,
                   std::move(stop));
         walk.run(StartDir);
     } catch (const std::bad_alloc &) {

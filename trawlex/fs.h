@@ -53,7 +53,8 @@ public:
     //
     // Progress: lbl gets "Searching " and a folder's path each time a subfolder is
     // entered or left; a start folder without subfolders leaves lbl untouched. Pending
-    // events are processed once per folder while a QCoreApplication exists.
+    // events are processed once per folder while a QCoreApplication exists and the call
+    // runs on its thread; a search called on any other thread processes no events.
     //
     // Names that are not valid UTF-8 reach no file through a path text: such subfolders
     // and matching files are skipped, and once the walk ends one message gives their
@@ -78,6 +79,16 @@ public:
     // folder was read adds nothing and throws nothing.
     void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
                     std::stop_token stop);
+
+    // As above, but shows this search's messages through messages instead of the sink
+    // this object was made with; messages must outlive the call. A search run on a
+    // worker thread passes a sink that hands each message on to the window's thread.
+    void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
+                    MessageSink &messages, std::stop_token stop);
+
+    // The sink this object was made with (its own message boxes for FS()); unchanged by
+    // the calls that pass a sink of their own.
+    MessageSink &messageSink() const { return *m_messages; }
 
 private:
     std::unique_ptr<MessageSink> m_ownMessages;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 namespace trawlex {
 
@@ -91,8 +92,9 @@ bool Walk::enters(const ReadAhead::Folder &folder, const ReadAhead::Folder &sub)
 
 Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &folder, const QString *parent)
 {
-    // Lets the host repaint its window and show the caption while the search runs.
-    if (QCoreApplication::instance())
+    // Lets a host that searches on its window's thread repaint the window and show the
+    // caption meanwhile. A search on a worker thread has no events of its own to process.
+    if (const QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
     // The events just processed are where a user's stop usually comes from.
     if (m_stop.stop_requested())

@@ -177,6 +177,16 @@ void PlayListBuilder::clear()
     m_store.clear();
 }
 
+void PlayListBuilder::truncate(size_t count)
+{
+    if (count >= m_entries.size())
+        return;
+    // The dropped entries' paths stay in the store as waste, for the list to drop.
+    for (auto it = m_entries.begin() + std::ptrdiff_t(count); it != m_entries.end(); ++it)
+        m_store.release(*it);
+    m_entries.erase(m_entries.begin() + std::ptrdiff_t(count), m_entries.end());
+}
+
 void PlayList::insertPaths(int index, const QStringList &paths)
 {
     if (paths.isEmpty())

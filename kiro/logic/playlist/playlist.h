@@ -40,6 +40,8 @@ public:
     void append(QString path);
     // Drops every entry added so far; the room for entries stays.
     void clear();
+    // Keeps the first `count` entries and drops the rest; nothing when there are no more.
+    void truncate(size_t count);
 
 private:
     friend class PlayList;

@@ -1,49 +1,31 @@
 #include "logic/search/searchrun.h"
 
-#include "interfaces/busypointer.h"
 #include "interfaces/messageboxes.h"
 #include "interfaces/filetests.h"
 #include "logic/playlist/playlist.h"
-#include "interfaces/searchhost.h"
 #include "logic/search/searchstate.h"
+#include "logic/search/searchstep.h"
 
-#include "trawlex/error.h"
 #include "trawlex/fs.h"
-#include "trawlex/resultlist.h"
+#include "trawlex/messagesink.h"
 
-#include <new>
+#include <QMetaObject>
+
+#include <algorithm>
 
 namespace kiro {
 
 namespace {
 
-// `lstRaw` as the search's result list. It is full only when memory runs out, so the
-// search reports a full list instead of ending the program.
-class RawResultList final : public trawlex::ResultList {
+using Clock = std::chrono::steady_clock;
+
+// Sets a flag for its lifetime.
+class FlagGuard {
 public:
-    explicit RawResultList(QStringList &raw) : m_raw(raw) {}
-
-    bool AddItem(const QString &text) override
-    {
-        try {
-            m_raw.append(text);
-            return true;
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-    }
-
-private:
-    QStringList &m_raw;
-};
-
-// Marks the run as running for its lifetime.
-class RunningFlag {
-public:
-    explicit RunningFlag(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
-    RunningFlag(const RunningFlag &) = delete;
-    RunningFlag &operator=(const RunningFlag &) = delete;
+    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
 
 private:
     bool &m_flag;
@@ -63,16 +45,15 @@ SearchRun::Batch::~Batch()
 
 void SearchRun::leave()
 {
-    if (--m_depth == 0)
-        m_stop = false;
+    --m_depth;
+    settleStop();
 }
 
-void SearchRun::requestStop()
+// A stop holds until nothing of the batch it ended is left.
+void SearchRun::settleStop()
 {
-    if (!m_running)
-        return;
-    m_stop = true;
-    m_walkStop.request_stop();
+    if (m_depth == 0 && !m_running && m_pending.empty())
+        m_stop = false;
 }
 
 SearchRun::SearchRun(const SearchRunContext &context, QObject *parent)
@@ -80,12 +61,49 @@ SearchRun::SearchRun(const SearchRunContext &context, QObject *parent)
 {
 }
 
+SearchRun::~SearchRun()
+{
+    // The walks read through the file-search control, which goes with the window.
+    m_worker.request_stop();
+    for (Retired &retired : m_retired)
+        retired.thread.request_stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_retired.clear();
+}
+
+void SearchRun::requestStop()
+{
+    if (!m_running)
+        return;
+    m_stop = true;
+    std::erase_if(m_pending, [](const Pending &pending) { return !pending.then; });
+    m_worker.request_stop();
+    // Showing stops at the next event; between events, the run ends from the loop.
+    if (!m_delivering)
+        postDeliver();
+}
+
+void SearchRun::whenSearched(std::function<void(bool stopped)> then)
+{
+    if (!m_running && m_pending.empty()) {
+        then(m_stop);
+        return;
+    }
+    m_pending.push_back({QString(), QString(), std::move(then)});
+}
+
 void SearchRun::Reload(bool AskQ)
 {
-    // The search lets events run; none of them may start a second walk over the
-    // same result list.
-    if (m_running || m_stop)
+    if (m_stop)
         return;
+    if (m_running) {
+        // The window is disabled while a search runs: only a search file's next search
+        // comes in now, and it takes its turn.
+        if (!AskQ)
+            m_pending.push_back({m_context.search.SDir, m_context.search.Exts, {}});
+        return;
+    }
     Batch batch(*this);
 
     if (!m_context.quellin.FolderExists(m_context.search.SDir)) {
@@ -104,47 +122,225 @@ void SearchRun::Reload(bool AskQ)
             return;
     }
 
-    try {
-        runSearch();
-    } catch (...) {
-        Q_EMIT searchFinished();
-        throw;
-    }
-    Q_EMIT searchFinished();
+    start(m_context.search.SDir, m_context.search.Exts);
 }
 
-void SearchRun::runSearch()
+void SearchRun::start(const QString &dir, const QString &exts)
 {
-    m_walkStop = std::stop_source();
-    RunningFlag running(m_running);
-    BusyGuard busy(m_context.pointer);
-    QStringList &raw = m_context.lstRaw;
-    {
-        SearchWindowDisabledGuard disabled(m_context.host);
-        RawResultList results(raw);
-        try {
-            m_context.FS.SearchFile(results, m_context.search.SDir, m_context.search.Exts,
-                                    m_context.host, m_walkStop.get_token());
-        } catch (const trawlex::Error &) {
-            // The folder went away after the check: nothing was collected, and the
-            // run ends like a search that found nothing.
-        }
+    // Walks stopped earlier that have ended by now need no keeping.
+    std::erase_if(m_retired, [](const Retired &retired) { return retired.stream->ended(); });
+
+    m_running = true;
+    m_accepted = 0;
+    m_events.clear();
+    try {
+        m_busy.emplace(m_context.pointer);
+        m_disabled.emplace(m_context.host);
+        m_stream = std::make_shared<SearchStream>(m_context.list.builder());
+        m_worker = std::jthread([stream = m_stream, &fs = m_context.FS, dir, exts](std::stop_token stop) {
+            try {
+                fs.SearchFile(*stream, dir, exts, *stream, *stream, std::move(stop));
+            } catch (...) {
+                // A start folder gone since the check, or memory run out: the search
+                // ends with what it found. Nothing of the walk's own throws otherwise.
+            }
+            stream->end();
+        });
+    } catch (...) {
+        abandon();
+        throw;
     }
 
-    // One insertion for the whole result keeps a large search linear.
-    if (!raw.isEmpty()) {
+    const Clock::time_point deadline = Clock::now() + kWaitAtStart;
+    for (;;) {
+        bool over = false;
         try {
-            m_context.list.insertPaths(0, raw);
+            FlagGuard delivering(m_delivering);
+            over = consume(deadline);
         } catch (...) {
-            raw.clear();
+            abandon();
             throw;
         }
+        if (over) {
+            finish();
+            return;
+        }
+        if (Clock::now() >= deadline || (m_events.empty() && !m_stream->waitUntil(deadline)))
+            break;
     }
-    raw.clear();
 
-    if (!m_context.list.isEmpty())
-        m_context.list.select(0);
-    Q_EMIT listFilled();
+    // Too long to wait for: the rest comes through the event loop.
+    SearchStream *stream = m_stream.get();
+    m_stream->setWaker([this, stream] {
+        QMetaObject::invokeMethod(this, [this, stream] {
+            if (m_stream.get() == stream)
+                deliver();
+        }, Qt::QueuedConnection);
+    });
+    if (!m_events.empty())
+        postDeliver();
+}
+
+bool SearchRun::consume(Clock::time_point until)
+{
+    bool ended = m_stream->take(m_events);
+    bool lookedAgain = false;
+    for (;;) {
+        switch (nextSearchStep(m_stop, !m_events.empty(), ended, Clock::now() < until)) {
+        case SearchStep::Finish:
+            return true;
+        case SearchStep::Yield:
+            return false;
+        case SearchStep::Wait:
+            // What was shown took time: the walk may have gone on meanwhile.
+            if (lookedAgain)
+                return false;
+            ended = m_stream->take(m_events);
+            lookedAgain = true;
+            break;
+        case SearchStep::Show:
+            show(m_events.front());
+            m_events.pop_front();
+            lookedAgain = false;
+            break;
+        }
+    }
+}
+
+void SearchRun::show(const SearchEvent &event)
+{
+    switch (event.kind) {
+    case SearchEvent::Kind::Caption:
+        m_context.host.setCaption(event.text);
+        break;
+    case SearchEvent::Kind::Results:
+        m_accepted += size_t(event.count);
+        break;
+    case SearchEvent::Kind::Message:
+        m_context.FS.messageSink().showMessage(event.text);
+        break;
+    }
+}
+
+void SearchRun::postDeliver()
+{
+    QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void SearchRun::deliver()
+{
+    if (!m_running)
+        return;
+    if (m_delivering) {
+        m_deliverAgain = true;
+        return;
+    }
+    bool over = false;
+    try {
+        FlagGuard delivering(m_delivering);
+        m_deliverAgain = false;
+        over = consume(Clock::now() + kSlice);
+    } catch (...) {
+        // Nothing may leave a queued call: the run ends as a failed one does.
+        abandon();
+        runPending();
+        return;
+    }
+    if (over) {
+        try {
+            finish();
+        } catch (...) {
+            // The run has ended all the same; a receiver's failure goes no further.
+        }
+        runPending();
+        return;
+    }
+    if (!m_events.empty() || m_deliverAgain)
+        postDeliver();
+}
+
+void SearchRun::stopWalk()
+{
+    if (!m_worker.joinable())
+        return;
+    m_worker.request_stop();
+    if (m_stream && !m_stream->ended()) {
+        // Its thread ends once the walk notices; the window need not wait for that.
+        m_retired.push_back({m_stream, std::move(m_worker)});
+        m_worker = std::jthread();
+    } else {
+        m_worker.join();
+    }
+}
+
+void SearchRun::finish()
+{
+    PlayListBuilder built = m_stream->close(m_accepted);
+    stopWalk();
+    m_stream.reset();
+    m_events.clear();
+    m_disabled.reset();
+
+    PlayList &list = m_context.list;
+    try {
+        // One insertion for the whole result keeps a large search linear.
+        list.insertBuilt(0, std::move(built));
+        if (!list.isEmpty())
+            list.select(0);
+        Q_EMIT listFilled();
+    } catch (...) {
+        m_busy.reset();
+        m_running = false;
+        Q_EMIT searchFinished();
+        settleStop();
+        throw;
+    }
+    m_busy.reset();
+    m_running = false;
+    Q_EMIT searchFinished();
+    settleStop();
+}
+
+void SearchRun::abandon() noexcept
+{
+    if (m_stream)
+        m_stream->close(0);
+    stopWalk();
+    m_stream.reset();
+    m_events.clear();
+    m_disabled.reset();
+    m_busy.reset();
+    m_running = false;
+    try {
+        Q_EMIT searchFinished();
+    } catch (...) {
+        // A failed run has nothing more to report.
+    }
+    settleStop();
+}
+
+// Takes the searches that waited their turn, one at a time.
+void SearchRun::runPending()
+{
+    if (m_runningPending)
+        return;
+    FlagGuard running(m_runningPending);
+    try {
+        while (!m_running && !m_pending.empty()) {
+            Pending next = std::move(m_pending.front());
+            m_pending.pop_front();
+            if (next.then) {
+                next.then(m_stop);
+                continue;
+            }
+            if (m_stop || !m_context.quellin.FolderExists(next.dir))
+                continue;
+            start(next.dir, next.exts);
+        }
+    } catch (...) {
+        // Called from the event loop, where nothing may leave: what failed has ended.
+    }
+    settleStop();
 }
 
 } // namespace kiro

@@ -119,7 +119,17 @@ ProcessKVResult ProcessKV(const SearchFileContext &context, const QString &Elif)
             return result;
         if (run == SearchesRun::Done) {
             const std::optional<qint32> show = wholeNumber(valueOf(context, QStringLiteral("Show")));
-            context.applyShowMode(show ? int(*show) : context.list.ShowMode());
+            // Sorting by the mode must wait for the entries still to be found.
+            if (context.afterSearches) {
+                context.afterSearches([&list = context.list, apply = context.applyShowMode, show](bool stopped) {
+                    if (!stopped)
+                        apply(show ? int(*show) : list.ShowMode());
+                    if (!list.isEmpty())
+                        list.select(0);
+                });
+            } else {
+                context.applyShowMode(show ? int(*show) : context.list.ShowMode());
+            }
         }
     }
 

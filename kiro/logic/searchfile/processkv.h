@@ -27,6 +27,10 @@ struct SearchFileContext {
     // True once the user asked to end the search file (closing the window): the
     // searches still to come are skipped. May be empty.
     std::function<bool()> stopRequested = {};
+    // Calls its argument with whether a stop came, once every search that Reload started
+    // or left waiting has ended: a search that outlasts Reload's call goes on from the
+    // event loop. Empty when every Reload ends its search before returning.
+    std::function<void(std::function<void(bool stopped)>)> afterSearches = {};
 };
 
 // The outcome of ProcessKV for its caller.
@@ -50,7 +54,9 @@ enum class ProcessKVResult {
 // display mode is not applied, `KV` keeps the file's keys, the selection stays, and
 // `SDir`/`Exts` keep the values just read ("[NOT FOUND]" for the missing one). When
 // stopRequested() turns true after a search, the searches still to come and the display
-// mode are skipped; the rest ends as usual.
+// mode are skipped; the rest ends as usual. With afterSearches, the display mode and the
+// selection of the first entry wait for the searches to end, and a stop that comes
+// meanwhile skips the mode as well.
 //
 // When the file has no "SearchFile" key (a plain list, whose lines hold no "=", never
 // has one) its lines are appended to the list as paths, in file order and unsorted

@@ -224,8 +224,8 @@ void frmMain::connectCommands()
 {
     MainActions &a = *m_actions;
     MainServices &s = *m_services;
-    // Queued, so that the window closes only once the search has fully returned, with
-    // the search control no longer on the stack.
+    // Queued, so that the window closes only once the run has fully ended, its last
+    // receivers included.
     connect(&s.searchRun, &SearchRun::searchFinished, this, [this] {
         if (m_closeAfterSearch) {
             m_closeAfterSearch = false;
@@ -335,7 +335,8 @@ SearchFileContext frmMain::searchFileContext()
             [&run](bool AskQ) { run.Reload(AskQ); },
             [this](int mode) { applyShowMode(mode); },
             m_pointer,
-            [&run] { return run.stopRequested(); }};
+            [&run] { return run.stopRequested(); },
+            [&run](std::function<void(bool)> then) { run.whenSearched(std::move(then)); }};
 }
 
 void frmMain::buildList()
@@ -446,7 +447,8 @@ void frmMain::openHandedOver(const QStringList &files)
     const QStringList accepted = acceptHandedOverFiles(files, realPathFacts);
     if (accepted.isEmpty())
         return;
-    // The search walks with the list's rows on the stack and lets events run.
+    // The files join the list once the running search has brought in what it found, so
+    // that they never come between its entries and never before its end.
     if (m_services->searchRun.isRunning()) {
         m_handedOver += accepted;
         return;
@@ -531,6 +533,7 @@ bool frmMain::searchKey(QObject *watched, QEvent *event)
     if (!widget || widget->window() != this)
         return false;
     m_services->searchRun.requestStop();
+    event->accept();
     return true;
 }
 
@@ -680,17 +683,19 @@ void frmMain::closeMainWindow()
 void frmMain::setSearchWindowEnabled(bool on)
 {
     setEnabled(on);
-    // A disabled window gets no keys of its own: Esc is looked for before delivery.
+    // A disabled window's widgets refuse keys, which then pass up to the window: Esc is
+    // looked for on the way, before the window refuses it too.
     if (on)
-        qApp->removeEventFilter(this);
+        removeEventFilter(this);
     else
-        qApp->installEventFilter(this);
+        installEventFilter(this);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The search walks with the window's controls on the stack and lets events run;
-    // closing now would pull them away under it. A search file ends after this search.
+    // What the search found so far goes into the list first, so that the list's mode is
+    // saved and the window closed once the run has ended. A search file ends after this
+    // search.
     if (m_services->searchRun.isRunning()) {
         m_services->searchRun.requestStop();
         m_closeAfterSearch = true;

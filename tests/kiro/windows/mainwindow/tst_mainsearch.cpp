@@ -6,11 +6,13 @@
 #include "windows/search/frmopts.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void closeOrEscEndsASearchFile_data();
     void closeOrEscEndsASearchFile();
     void escStopsTheWalkKeepingWhatItFound();
+    void longSearchLeavesTheWindowFree_data();
+    void longSearchLeavesTheWindowFree();
     void startupFile_data();
     void startupFile();
     void searchMessagesAreTheWindowsBoxes();
@@ -357,6 +361,72 @@ void TestMainSearch::escStopsTheWalkKeepingWhatItFound()
     QVERIFY(w.isEnabled());
     QCOMPARE(rig.pointer.depth, 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("Tonvella - 1 of 2 (%1)").arg(song(folders - 1)));
+}
+
+void TestMainSearch::longSearchLeavesTheWindowFree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("to its end") << "end";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close") << "close";
+}
+
+// A search too long to wait for goes on from the event loop: the key returns, the window
+// stays disabled and answers its events, and Esc or closing end the search at once with
+// what the window had shown.
+void TestMainSearch::longSearchLeavesTheWindowFree()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int folders = 6000;
+    QStringList songs;
+    for (int i = folders - 1; i >= 0; --i)
+        songs << dir.filePath(QStringLiteral("f%1/s.mp3").arg(i, 4, 10, QLatin1Char('0')));
+    for (const QString &song : songs) {
+        QVERIFY(QDir().mkpath(QFileInfo(song).path()));
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Rig rig;
+    rig.quellin.folders = {dir.path()};
+    frmMain &w = rig.open();
+    w.setSDir(dir.path());
+    QVERIFY(rig.showAndActivate());
+    QStringList titles;
+    connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString &title) { titles << title; });
+
+    QTest::keyClick(&w, Qt::Key_F5);
+    if (w.isEnabled())
+        QSKIP("the search ended before the key was given back");
+    QCOMPARE(rig.pointer.depth, 1);
+    // The event loop runs: a timer fires while the search goes on.
+    bool fired = false;
+    QTimer::singleShot(0, &w, [&] { fired = true; });
+    QTRY_VERIFY(fired);
+
+    QElapsedTimer clock;
+    clock.start();
+    if (how == QLatin1String("Esc"))
+        QTest::keyClick(&w, Qt::Key_Escape);
+    else if (how == QLatin1String("close"))
+        w.close();
+    const qsizetype shownAtStop = titles.size();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isEnabled(), 20000);
+    if (how != QLatin1String("end"))
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(rig.pointer.depth, 0);
+    const QStringList found = w.playList().paths();
+    QCOMPARE(found, songs.mid(0, found.size()));
+    if (how == QLatin1String("end")) {
+        QCOMPARE(found, songs);
+        return;
+    }
+    QVERIFY(found.size() < songs.size());
+    // Every folder left shows its parent last: no progress came after the stop.
+    QVERIFY(titles.size() <= shownAtStop + 1);
+    if (how == QLatin1String("close"))
+        QTRY_VERIFY(!w.isVisible());
 }
 
 void TestMainSearch::startupFile_data()

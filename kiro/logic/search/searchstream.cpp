@@ -1,0 +1,139 @@
+#include "logic/search/searchstream.h"
+
+#include <new>
+
+namespace kiro {
+
+SearchStream::SearchStream(PlayListBuilder built) : m_built(std::move(built)) {}
+
+bool SearchStream::AddItem(const QString &text)
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return true;
+        try {
+            m_built.append(text);
+        } catch (const std::bad_alloc &) {
+            // The walk then shows its full-list message and ends, as a list out of room.
+            return false;
+        }
+        if (!m_events.empty() && m_events.back().kind == SearchEvent::Kind::Results) {
+            ++m_events.back().count;
+            return true;
+        }
+        wake = push(SearchEvent{SearchEvent::Kind::Results, QString(), 1});
+    }
+    if (wake)
+        wake();
+    return true;
+}
+
+void SearchStream::setCaption(const QString &caption)
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return;
+        wake = push(SearchEvent{SearchEvent::Kind::Caption, caption, 0});
+    }
+    if (wake)
+        wake();
+}
+
+void SearchStream::showMessage(const QString &text)
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return;
+        wake = push(SearchEvent{SearchEvent::Kind::Message, text, 0});
+    }
+    if (wake)
+        wake();
+}
+
+std::function<void()> SearchStream::push(SearchEvent &&event)
+{
+    m_events.push_back(std::move(event));
+    m_changed.notify_all();
+    if (m_told || !m_wake)
+        return {};
+    m_told = true;
+    return m_wake;
+}
+
+void SearchStream::end()
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+        if (!m_told && m_wake) {
+            m_told = true;
+            wake = m_wake;
+        }
+    }
+    if (wake)
+        wake();
+}
+
+void SearchStream::setWaker(std::function<void()> wake)
+{
+    bool now = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_wake = wake;
+        m_told = false;
+        if (m_wake && (m_ended || !m_events.empty())) {
+            m_told = true;
+            now = true;
+        }
+    }
+    if (now)
+        wake();
+}
+
+bool SearchStream::take(std::deque<SearchEvent> &out)
+{
+    std::lock_guard lock(m_mutex);
+    m_told = false;
+    if (out.empty())
+        out.swap(m_events);
+    else {
+        for (SearchEvent &event : m_events)
+            out.push_back(std::move(event));
+        m_events.clear();
+    }
+    return m_ended;
+}
+
+bool SearchStream::waitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_until(lock, deadline, [this] { return m_ended || !m_events.empty(); });
+}
+
+PlayListBuilder SearchStream::close(size_t accepted)
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_wake = nullptr;
+    m_events.clear();
+    m_built.truncate(accepted);
+    PlayListBuilder built = std::move(m_built);
+    m_built.clear();
+    return built;
+}
+
+bool SearchStream::ended() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ended;
+}
+
+} // namespace kiro
