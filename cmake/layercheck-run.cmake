@@ -1,18 +1,70 @@
-# Reads the dependency file of every object in OBJECTS ("|"-separated); fails, naming the
-# source and the header, when a dependency matches PATTERN. Relative paths are taken from
-# COMPILE_DIR. Writes STAMP when all are clean.
+# Reads the dependencies of every object in OBJECTS ("|"-separated); fails, naming the
+# source and the header, when a dependency matches PATTERN. Writes STAMP when all are clean.
+# Under Make they are the compiler's dependency files beside the objects, relative paths in
+# them taken from COMPILE_DIR. Under Ninja (NINJA set) they come from Ninja's log in
+# BUILD_ROOT, where Ninja runs every compiler; "-n" keeps this nested Ninja from rewriting
+# the log that the running build still appends to.
 file(REMOVE ${STAMP})
-string(REPLACE "|" ";" objects "${OBJECTS}")
+string(REPLACE "|" ";" listed "${OBJECTS}")
+# Ninja names objects without "./" steps, which the generator may leave in.
+set(objects "")
+foreach(object IN LISTS listed)
+  cmake_path(NORMAL_PATH object)
+  list(APPEND objects "${object}")
+endforeach()
+
+# Fills deps_<object> with the dependency paths of each object, the source first.
+if(NINJA)
+  set(relative "")
+  foreach(object IN LISTS objects)
+    file(RELATIVE_PATH rel "${BUILD_ROOT}" "${object}")
+    list(APPEND relative "${rel}")
+  endforeach()
+  execute_process(COMMAND ${NINJA} -C ${BUILD_ROOT} -n -t deps ${relative}
+                  OUTPUT_VARIABLE log RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "layer check: ${NINJA} -t deps failed (${result})")
+  endif()
+  set(COMPILE_DIR ${BUILD_ROOT})
+  # Each object's block starts "OBJECT: #deps N, ..." and lists one indented path a line.
+  string(REPLACE ";" "\\;" log "${log}")
+  string(REPLACE "\n" ";" lines "${log}")
+  set(current "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ].*): #deps ([0-9]+)")
+      get_filename_component(current "${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "${BUILD_ROOT}")
+      cmake_path(NORMAL_PATH current)
+      if(CMAKE_MATCH_2 EQUAL 0)
+        message(FATAL_ERROR "layer check: Ninja has no dependencies of ${current}")
+      endif()
+      set(deps_${current} "")
+    elseif(current AND line MATCHES "^    (.+)$")
+      list(APPEND deps_${current} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  foreach(object IN LISTS objects)
+    if(NOT DEFINED deps_${object})
+      message(FATAL_ERROR "layer check: Ninja has no dependencies of ${object}")
+    endif()
+  endforeach()
+else()
+  foreach(object IN LISTS objects)
+    set(depFile ${object}.d)
+    if(NOT EXISTS ${depFile})
+      message(FATAL_ERROR "layer check: ${depFile} is missing; the compiler must write dependency files")
+    endif()
+    file(READ ${depFile} deps)
+    string(REGEX MATCHALL "[^ \t\n\\\\:]+" paths "${deps}")
+    # The file names the object first.
+    list(REMOVE_AT paths 0)
+    set(deps_${object} "${paths}")
+  endforeach()
+endif()
+
 set(failures "")
 foreach(object IN LISTS objects)
-  set(depFile ${object}.d)
-  if(NOT EXISTS ${depFile})
-    message(FATAL_ERROR "layer check: ${depFile} is missing; the compiler must write dependency files")
-  endif()
-  file(READ ${depFile} deps)
-  string(REGEX MATCHALL "[^ \t\n\\\\:]+" paths "${deps}")
-  list(GET paths 1 source)
-  foreach(path IN LISTS paths)
+  list(GET deps_${object} 0 source)
+  foreach(path IN LISTS deps_${object})
     # A compiler cache may write paths relative to the folder the compiler ran in.
     if(NOT IS_ABSOLUTE "${path}")
       get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${COMPILE_DIR}")

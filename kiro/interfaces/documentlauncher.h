@@ -8,7 +8,7 @@ namespace kiro {
 
 // The document launcher `RunDoc`: hands a document or a link to the desktop, which
 // opens it with the program registered for it. The real one is
-// outside/realdocumentlauncher.h.
+// outside/desktop/realdocumentlauncher.h.
 class DocumentLauncher {
 public:
     virtual ~DocumentLauncher() = default;

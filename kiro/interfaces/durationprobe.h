@@ -8,7 +8,7 @@ namespace kiro {
 
 // Reads the length of a media file without playing it aloud. Save list asks it for
 // every entry of a duration list. The real one is a GStreamer pipeline that parses the
-// file (outside/gstdurationprobe.h); tests use a scripted one.
+// file (outside/listfiles/gstdurationprobe.h); tests use a scripted one.
 class DurationProbe {
 public:
     // Number of a failure of the media layer (no decoder, not media, no duration,
@@ -42,7 +42,7 @@ public:
 };
 
 // What the window shows while a long duration list is written: how many entries are
-// done. The real one is a window-modal progress dialog (outside/realsaveprogress.h), so
+// done. The real one is a window-modal progress dialog (outside/listfiles/realsaveprogress.h), so
 // no command can run while the list is saved and the window stays painted.
 class SaveProgress {
 public:

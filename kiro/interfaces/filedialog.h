@@ -10,7 +10,8 @@ namespace kiro {
 // The main window's shared file dialog `FLE`. Every command that uses it sets the title,
 // the filter and the file name, then shows it. The file-type position of the last
 // confirmed use is kept in this one object, so it carries over between all callers;
-// no caller sets it. The real dialog is outside/realfiledialog.h; tests script a fake.
+// no caller sets it. The real dialog is outside/desktop/realfiledialog.h; tests script a
+// fake.
 class FileDialog {
 public:
     enum class Mode { Open, Save };
@@ -24,14 +25,23 @@ public:
     virtual ~FileDialog() = default;
 
     // Splits a filter of the form "description|patterns|description|patterns", the
-    // patterns of one type separated by ";". A trailing description without patterns
-    // is dropped. Empty text gives no types.
-    static QList<FileType> parseFilter(const QString &filter);
-    // Qt's name filters for such a filter: each description as given, its patterns
-    // appended in Qt's form (separated by spaces, "*.*" as "*" so that names without a
-    // dot match too). Shown with QFileDialog::HideNameFilterDetails, the list reads
-    // exactly as the filter gives it.
-    static QStringList qtNameFilters(const QString &filter);
+    // patterns of one type separated by ";" and trimmed. A trailing description without
+    // patterns is dropped. Empty text gives no types. The format is this dialog's, so
+    // every caller reads it alike.
+    static QList<FileType> parseFilter(const QString &filter)
+    {
+        QList<FileType> types;
+        if (filter.isEmpty())
+            return types;
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (QString &pattern : patterns)
+                pattern = pattern.trimmed();
+            types.append({parts.at(i), patterns});
+        }
+        return types;
+    }
 
     void setDialogTitle(const QString &title) { m_title = title; }
     const QString &dialogTitle() const { return m_title; }
@@ -44,15 +54,11 @@ public:
     // the filter was then; 1 before any.
     int filterIndex() const { return m_filterIndex; }
 
-    // Shows the dialog modally. Open accepts existing files only; Save asks before an
-    // existing file is replaced and adds no extension to the name typed. Returns true
-    // when the user confirmed: fileName() and filterIndex() then hold the choice.
-    // On cancel returns false and changes nothing.
-    bool ShowOpen() { return show(Mode::Open); }
-    bool ShowSave() { return show(Mode::Save); }
-
-    // The usual sequence of a command: the title, the filter and an empty file name,
-    // then ShowOpen or ShowSave. The chosen path, or nullopt when cancelled.
+    // Sets the title, the filter and an empty file name, then shows the dialog modally.
+    // Open accepts existing files only; Save asks before an existing file is replaced and
+    // adds no extension to the name typed. The chosen path, or nullopt when cancelled; on
+    // a confirmed show fileName() and filterIndex() hold the choice, on cancel nothing
+    // changes but the title, filter and name set.
     std::optional<QString> askOpen(const QString &title, const QString &filter)
     {
         return ask(Mode::Open, title, filter);

@@ -12,7 +12,7 @@ namespace kiro {
 enum class PlayState : int { Stopped = 0, Paused = 1, Playing = 2, Loading = 3 };
 
 // The media player control `WMP` as the rest of the program sees it. The real one
-// is a widget over GStreamer (outside/wmp.h); tests use a scripted fake.
+// is a widget over GStreamer (outside/player/wmp.h); tests use a scripted fake.
 // Every call is made on the GUI thread, and every signal arrives there.
 class MediaPlayer : public QObject {
     Q_OBJECT

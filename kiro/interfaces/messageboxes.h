@@ -5,7 +5,7 @@
 namespace kiro {
 
 // Every message box the player shows goes through this seam, so tests can script the
-// answers and record the boxes. The real one is a QMessageBox (outside/realmessageboxes.h).
+// answers and record the boxes. The real one is a QMessageBox (outside/desktop/realmessageboxes.h).
 class MessageBoxes {
 public:
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };

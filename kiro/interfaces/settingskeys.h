@@ -6,7 +6,8 @@
 namespace kiro {
 
 // Lists the keys stored in one section of the per-user settings store, the question
-// the store itself does not answer. The real one is realsettingskeys.h.
+// the store itself does not answer. The real one is
+// outside/settings/realsettingskeys.h.
 class SettingsKeys {
 public:
     virtual ~SettingsKeys() = default;

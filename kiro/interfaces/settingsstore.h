@@ -5,8 +5,9 @@
 namespace kiro {
 
 // The per-user settings store: text values addressed by section and key. Sections
-// use "/" for nesting ("Kiro", "Kiro/RecentSearchLoc"). The real one writes
-// $XDG_CONFIG_HOME/Pellworth.ini (outside/realsettingsstore.h).
+// use "/" for nesting ("Kiro", "Kiro/RecentSearchLoc"); logic/settings/storedsettings.h
+// names the player's. The real one writes $XDG_CONFIG_HOME/Pellworth.ini
+// (outside/settings/realsettingsstore.h).
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;

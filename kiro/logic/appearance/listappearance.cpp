@@ -1,80 +1,25 @@
 #include "logic/appearance/listappearance.h"
 
 #include "interfaces/settingsstore.h"
+#include "logic/settings/storedsettings.h"
 
 #include <QLocale>
-#include <cmath>
-#include <limits>
 
 namespace kiro {
 
 namespace {
 
-const QString kSection = QStringLiteral("Kiro");
-
-// A stored colour is only usable when it is a whole number that fits red, green
-// and blue; anything else would paint a colour the user never chose.
-constexpr int kLargestColour = 0xFFFFFF;
-
-// A damaged or hand-edited size beyond this would make the list unusable.
-constexpr double kLargestFontSize = 2048;
-// The smallest size the font chooser offers. Below it a line of text is no pixel high,
-// and a size such as 1e-300 leaves every entry without height: the list shows nothing.
-constexpr double kSmallestFontSize = 1;
-
-std::optional<QString> stored(const SettingsStore &store, const char *key)
+std::optional<QString> storedText(const SettingsStore &store, const QString &key)
 {
-    const QString name = QString::fromLatin1(key);
-    if (!store.HasSetting(kSection, name))
+    if (!store.HasSetting(stored::kSection, key))
         return std::nullopt;
-    return store.GetSetting(kSection, name);
+    return store.GetSetting(stored::kSection, key);
 }
 
-std::optional<bool> toBool(const QString &text)
+void readBool(const SettingsStore &store, const QString &key, bool &field)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    // Older stores, and hand edits, may hold a number: non-zero means true.
-    bool ok = false;
-    const double number = QLocale::c().toDouble(t, &ok);
-    if (ok && std::isfinite(number))
-        return number != 0;
-    return std::nullopt;
-}
-
-std::optional<double> toNumber(const QString &text)
-{
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-std::optional<int> toWholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qlonglong number = QLocale::c().toLongLong(text.trimmed(), &ok);
-    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(number);
-}
-
-std::optional<int> toColour(const QString &text)
-{
-    const auto number = toWholeNumber(text);
-    if (!number || *number < 0 || *number > kLargestColour)
-        return std::nullopt;
-    return number;
-}
-
-void readBool(const SettingsStore &store, const char *key, bool &field)
-{
-    if (const auto text = stored(store, key))
-        if (const auto value = toBool(*text))
+    if (const auto text = storedText(store, key))
+        if (const auto value = stored::fontFlag(*text))
             field = *value;
 }
 
@@ -84,29 +29,29 @@ ListAppearance ListAppearance::read(const SettingsStore &store)
 {
     ListAppearance look;
 
-    readBool(store, "FontBold", look.fontBold);
-    readBool(store, "FontItalic", look.fontItalic);
-    if (const auto name = stored(store, "FontName"); name && !name->trimmed().isEmpty())
+    readBool(store, stored::kFontBold, look.fontBold);
+    readBool(store, stored::kFontItalic, look.fontItalic);
+    if (const auto name = storedText(store, stored::kFontName); name && !name->trimmed().isEmpty())
         look.fontName = *name;
-    if (const auto text = stored(store, "FontSize"))
-        if (const auto size = toNumber(*text); size && *size >= kSmallestFontSize && *size <= kLargestFontSize)
+    if (const auto text = storedText(store, stored::kFontSize))
+        if (const auto size = stored::fontSize(*text))
             look.fontSize = *size;
-    readBool(store, "FontStrikethru", look.fontStrikethru);
-    readBool(store, "FontUnderline", look.fontUnderline);
-    if (const auto text = stored(store, "Colour"))
-        look.textColour = toColour(*text);
+    readBool(store, stored::kFontStrikethru, look.fontStrikethru);
+    readBool(store, stored::kFontUnderline, look.fontUnderline);
+    if (const auto text = storedText(store, stored::kColour))
+        look.textColour = stored::colourValue(*text);
 
-    if (const auto text = stored(store, "OtherColour"))
-        look.backColour = toColour(*text);
-    if (const auto path = stored(store, "BackgroundPicture"))
+    if (const auto text = storedText(store, stored::kOtherColour))
+        look.backColour = stored::colourValue(*text);
+    if (const auto path = storedText(store, stored::kBackgroundPicture))
         look.backgroundPicture = *path;
-    if (const auto text = stored(store, "TilePicture"))
-        if (const auto number = toNumber(*text))
-            look.tilePicture = *number != 0;
+    if (const auto text = storedText(store, stored::kTilePicture))
+        if (const auto tiles = stored::listTiles(*text))
+            look.tilePicture = *tiles;
 
     look.showMode = 2;
-    if (const auto text = stored(store, "Show"))
-        if (const auto mode = toWholeNumber(*text); mode && *mode >= 1 && *mode <= 4)
+    if (const auto text = storedText(store, stored::kShow))
+        if (const auto mode = stored::showMode(*text))
             look.showMode = *mode;
 
     return look;
@@ -114,19 +59,19 @@ ListAppearance ListAppearance::read(const SettingsStore &store)
 
 void ListAppearance::saveFont(SettingsStore &store) const
 {
-    store.SaveSetting(kSection, QStringLiteral("FontBold"), boolText(fontBold));
-    store.SaveSetting(kSection, QStringLiteral("FontItalic"), boolText(fontItalic));
-    store.SaveSetting(kSection, QStringLiteral("FontName"), fontName);
-    store.SaveSetting(kSection, QStringLiteral("FontSize"), sizeText(fontSize));
-    store.SaveSetting(kSection, QStringLiteral("FontStrikethru"), boolText(fontStrikethru));
-    store.SaveSetting(kSection, QStringLiteral("FontUnderline"), boolText(fontUnderline));
+    store.SaveSetting(stored::kSection, stored::kFontBold, boolText(fontBold));
+    store.SaveSetting(stored::kSection, stored::kFontItalic, boolText(fontItalic));
+    store.SaveSetting(stored::kSection, stored::kFontName, fontName);
+    store.SaveSetting(stored::kSection, stored::kFontSize, sizeText(fontSize));
+    store.SaveSetting(stored::kSection, stored::kFontStrikethru, boolText(fontStrikethru));
+    store.SaveSetting(stored::kSection, stored::kFontUnderline, boolText(fontUnderline));
     if (textColour)
-        store.SaveSetting(kSection, QStringLiteral("Colour"), QString::number(*textColour));
+        store.SaveSetting(stored::kSection, stored::kColour, QString::number(*textColour));
 }
 
 QString ListAppearance::boolText(bool value)
 {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
+    return stored::flagText(value);
 }
 
 QString ListAppearance::sizeText(double points)

@@ -7,7 +7,8 @@ namespace kiro {
 
 class SettingsStore;
 
-// The list's look as kept in the settings store (section "Kiro"). Reading never
+// The list's look as kept in the settings store (stored::kSection; the keys and how
+// each reads are in logic/settings/storedsettings.h). Reading never
 // fails: a key that is absent or damaged leaves its field at the design value
 // (std::nullopt where the window keeps what it has).
 struct ListAppearance {

@@ -2,6 +2,7 @@
 
 #include "interfaces/messageboxes.h"
 #include "interfaces/settingsstore.h"
+#include "logic/settings/storedsettings.h"
 
 #include <QFileInfo>
 
@@ -54,10 +55,8 @@ void TrayControl::scheduleFollow()
 
 bool TrayControl::restore()
 {
-    const QString section = QLatin1String(kSection);
-    const bool stored = m_settings.GetSetting(section, QLatin1String(kKey), QStringLiteral("False"))
-                        == QLatin1String("True");
-    if (stored && m_tray && m_tray->isAvailable()) {
+    const bool on = stored::trayOption(m_settings.GetSetting(stored::kSection, stored::kShowInTray));
+    if (on && m_tray && m_tray->isAvailable()) {
         m_on = true;
         followStatus();
         m_tray->setShown(true);
@@ -78,8 +77,7 @@ bool TrayControl::setOption(bool on)
             followStatus();
         m_tray->setShown(on);
     }
-    m_settings.SaveSetting(QLatin1String(kSection), QLatin1String(kKey),
-                           on ? QStringLiteral("True") : QStringLiteral("False"));
+    m_settings.SaveSetting(stored::kSection, stored::kShowInTray, stored::flagText(on));
     return m_on;
 }
 

@@ -17,8 +17,8 @@ class SettingsStore;
 // while a file is loaded, "Tonvella" otherwise.
 QString trayToolTip(const PlayerStatus &status);
 
-// The option "Show in tray" (settings section "Kiro", key "ShowInTray", "True" or
-// "False"; absent is off) and the tray icon it shows: its menu carries out the remote
+// The option "Show in tray" (stored::kShowInTray, read by stored::trayOption(); absent
+// is off) and the tray icon it shows: its menu carries out the remote
 // control's commands, a click on it shows or hides the main window, and its tooltip
 // follows the loaded file once control is back in the event loop.
 class TrayControl : public QObject {
@@ -29,9 +29,6 @@ public:
         std::function<void()> showOrHide; // a click on the icon
         std::function<void()> exit;       // "Exit": the main window's close sequence
     };
-
-    static constexpr const char *kSection = "Kiro";
-    static constexpr const char *kKey = "ShowInTray";
 
     // `tray` may be null: the desktop then counts as having no tray. Every reference,
     // and `tray`, must outlive this object. Shows nothing until restore() or setOption().

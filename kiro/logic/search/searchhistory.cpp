@@ -3,6 +3,7 @@
 #include "interfaces/settingsstore.h"
 #include "interfaces/settingskeys.h"
 #include "logic/searchfile/wholenumber.h"
+#include "logic/settings/storedsettings.h"
 
 #include <QDir>
 
@@ -15,9 +16,9 @@ namespace kiro {
 
 namespace {
 
-const QString kSearchPath = QStringLiteral("SearchPath");
-const QString kAmount = QStringLiteral("Recent amount");
-const QString kRecent = QStringLiteral("Recent");
+const QString &kSearchPath = stored::kSearchPath;
+const QString &kAmount = stored::kRecentAmount;
+const QString &kRecent = stored::kRecentPrefix;
 
 // The number of a history key: "Recent" and a decimal number without leading zeros,
 // signs or blanks. Zero for any other key.
@@ -39,8 +40,8 @@ qint64 historyNumber(const QString &key)
 
 } // namespace
 
-const QString SearchHistory::kSection = QStringLiteral("Kiro");
-const QString SearchHistory::kHistorySection = QStringLiteral("Kiro/RecentSearchLoc");
+const QString &SearchHistory::kSection = stored::kSection;
+const QString &SearchHistory::kHistorySection = stored::kSearchHistorySection;
 
 SearchHistory::SearchHistory(SettingsStore &settings, const SettingsKeys &keys)
     : m_settings(settings), m_keys(keys)
@@ -59,6 +60,9 @@ void SearchHistory::setSearchPath(const QString &path)
 
 QStringList SearchHistory::load()
 {
+    // Unlike the player's other numbers (stored::wholeNumberIn()), the count is read as a
+    // search file's counts are, fractions rounded, and add() counts on from a fraction:
+    // a hand-edited "2.5" keeps the folders stored under it rather than losing the history.
     const std::optional<qint32> amount =
         wholeNumber(m_settings.GetSetting(kHistorySection, kAmount, QStringLiteral("1")));
     if (!amount) {

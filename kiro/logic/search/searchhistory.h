@@ -14,8 +14,8 @@ class SettingsStore;
 // first confirmed, never renumbered or reused.
 class SearchHistory {
 public:
-    static const QString kSection;        // "Kiro"
-    static const QString kHistorySection; // "Kiro/RecentSearchLoc"
+    static const QString &kSection;        // stored::kSection
+    static const QString &kHistorySection; // stored::kSearchHistorySection
 
     // Both references must outlive this object.
     SearchHistory(SettingsStore &settings, const SettingsKeys &keys);

@@ -1,7 +1,7 @@
 #include "logic/search/searchrun.h"
 
 #include "interfaces/messageboxes.h"
-#include "interfaces/quellin.h"
+#include "interfaces/filetests.h"
 #include "logic/playlist/playlist.h"
 #include "logic/search/searchstate.h"
 #include "logic/search/searchstep.h"

@@ -23,7 +23,7 @@ namespace kiro {
 
 class MessageBoxes;
 class PlayList;
-class Quellin;
+class FileTests;
 struct SearchState;
 
 // What a search run works on. Every reference must outlive the SearchRun.
@@ -33,7 +33,7 @@ struct SearchRunContext {
     SearchState &search;       // `Exts` and `SDir`
     QStringList &lstRaw;       // the hidden result list; the found entries bypass it, so it stays empty
     trawlex::FS &FS;           // the file-search control; its message sink shows the search's messages
-    const Quellin &quellin;    // `FolderExists`
+    const FileTests &quellin;  // `FolderExists`
     MessageBoxes &messages;    // the clear-first question
     BusyPointer &pointer;      // the hourglass
 };

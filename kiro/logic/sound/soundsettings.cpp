@@ -1,6 +1,7 @@
 #include "logic/sound/soundsettings.h"
 
 #include "interfaces/settingsstore.h"
+#include "logic/settings/storedsettings.h"
 
 #include <QStringList>
 
@@ -11,12 +12,12 @@ namespace kiro::soundsettings {
 
 namespace {
 
-const QString kSection = QStringLiteral("Kiro");
-const QString kModeKey = QStringLiteral("ReplayGainMode");
-const QString kPreampKey = QStringLiteral("ReplayGainPreamp");
-const QString kClippingKey = QStringLiteral("ReplayGainPreventClipping");
-const QString kEqualizerOnKey = QStringLiteral("EqualizerOn");
-const QString kBandsKey = QStringLiteral("EqualizerBands");
+using stored::kSection;
+const QString &kModeKey = stored::kReplayGainMode;
+const QString &kPreampKey = stored::kReplayGainPreamp;
+const QString &kClippingKey = stored::kReplayGainPreventClipping;
+const QString &kEqualizerOnKey = stored::kEqualizerOn;
+const QString &kBandsKey = stored::kEqualizerBands;
 
 // A finite number within [low, high], or nothing.
 bool decimalWithin(const QString &text, double low, double high, double *value)
@@ -70,17 +71,12 @@ QString decibelText(double db)
 
 bool flagFromText(const QString &text, bool fallback)
 {
-    const QString word = text.trimmed();
-    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    return fallback;
+    return stored::flag(text, fallback);
 }
 
 QString flagText(bool on)
 {
-    return on ? QStringLiteral("True") : QStringLiteral("False");
+    return stored::flagText(on);
 }
 
 EqualizerSettings::Bands bandsFromText(const QString &text)

@@ -8,7 +8,8 @@ namespace kiro {
 
 class SettingsStore;
 
-// The sound settings as the per-user store keeps them, in section "Kiro":
+// The sound settings as the per-user store keeps them, in stored::kSection
+// (logic/settings/storedsettings.h names the keys):
 // "ReplayGainMode" ("Off", "Track", "Album"), "ReplayGainPreamp" (decimal dB),
 // "ReplayGainPreventClipping" and "EqualizerOn" ("True", "False"), "EqualizerBands"
 // (ten decimal dB values separated by spaces, lowest band first). A value that is

@@ -14,6 +14,22 @@ void RealFileDialog::setOwner(QWidget *owner)
     m_owner = owner;
 }
 
+QStringList RealFileDialog::qtNameFilters(const QString &filter)
+{
+    QStringList filters;
+    for (const FileType &type : parseFilter(filter)) {
+        QStringList patterns = type.patterns;
+        for (QString &pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the last bracket.
+        filters.append(type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    }
+    return filters;
+}
+
 std::optional<FileDialog::Choice> RealFileDialog::present(Mode mode)
 {
     QFileDialog dialog(m_owner, dialogTitle());

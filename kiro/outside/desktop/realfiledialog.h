@@ -19,6 +19,12 @@ public:
     // The owner, for a dialog built before its window.
     void setOwner(QWidget *owner);
 
+    // Qt's name filters for a filter of the form parseFilter() reads: each description
+    // as given, its patterns appended in Qt's form (separated by spaces, "*.*" as "*" so
+    // that names without a dot match too). Shown with QFileDialog::HideNameFilterDetails,
+    // the list reads exactly as the filter gives it.
+    static QStringList qtNameFilters(const QString &filter);
+
 protected:
     std::optional<Choice> present(Mode mode) override;
 

@@ -1,7 +1,7 @@
 #include "outside/mpris/mprisrootadaptor.h"
 
 #include "outside/mprismimetypes.h"
-#include "interfaces/mpriswindow.h"
+#include "outside/mpris/mpriswindow.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "outside/player/seekslider.h"
 #include "outside/player/softbttn.h"
 
+#include "logic/playback/playervolume.h"
 #include "logic/text/elidedtext.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,7 @@ PlayerPanel::PlayerPanel(QWidget *parent)
                             tr("Previous (Ctrl+B)"), this))
     , m_next(makeButton(QStringLiteral("next"), QStringLiteral(":/icons/next.svg"), tr("Next (Ctrl+N)"), this))
     , m_seek(new SeekSlider(this))
+    , m_volumeState(new PlayerVolume(100, this))
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_mute(new QToolButton(this))
     , m_elapsed(makeLabel(QStringLiteral("elapsed"), this))
@@ -138,18 +140,20 @@ void PlayerPanel::connectSeek()
 
 void PlayerPanel::connectVolume()
 {
-    // Moving the slider ends a mute: the user wants to hear the level chosen.
-    connect(m_volume, &QSlider::valueChanged, this, [this](int level) {
+    connect(m_volume, &QSlider::valueChanged, m_volumeState, &PlayerVolume::setLevel);
+    connect(m_mute, &QToolButton::toggled, m_volumeState, &PlayerVolume::setMuted);
+    // The state's own changes come back blocked, so that showing one is no new choice.
+    connect(m_volumeState, &PlayerVolume::levelChanged, this, [this](int level) {
+        const QSignalBlocker blocker(m_volume);
+        m_volume->setValue(level);
+    });
+    connect(m_volumeState, &PlayerVolume::mutedChanged, this, [this](bool muted) {
         const QSignalBlocker blocker(m_mute);
-        m_mute->setChecked(false);
+        m_mute->setChecked(muted);
         showMuted();
-        Q_EMIT volumeLevelChosen(level);
-        Q_EMIT volumeChanged(level);
     });
-    connect(m_mute, &QToolButton::toggled, this, [this](bool muted) {
-        showMuted();
-        Q_EMIT volumeChanged(muted ? 0 : m_volume->value());
-    });
+    connect(m_volumeState, &PlayerVolume::levelChosen, this, &PlayerPanel::volumeLevelChosen);
+    connect(m_volumeState, &PlayerVolume::heardChanged, this, &PlayerPanel::volumeChanged);
 }
 
 void PlayerPanel::setLoaded(bool loaded)
@@ -209,43 +213,32 @@ void PlayerPanel::showMuted()
 
 bool PlayerPanel::isMuted() const
 {
-    return m_mute->isChecked();
+    return m_volumeState->muted();
 }
 
 void PlayerPanel::setMuted(bool muted)
 {
-    m_mute->setChecked(muted);
+    m_volumeState->setMuted(muted);
 }
 
 int PlayerPanel::volumeLevel() const
 {
-    return m_volume->value();
+    return m_volumeState->level();
 }
 
 void PlayerPanel::setVolumePercent(int percent)
 {
-    if (isMuted() && percent == 0)
-        return;
-    const QSignalBlocker blocker(m_volume);
-    const QSignalBlocker muteBlocker(m_mute);
-    m_mute->setChecked(false);
-    showMuted();
-    m_volume->setValue(percent);
+    m_volumeState->assign(percent);
 }
 
 void PlayerPanel::chooseVolume(int percent)
 {
-    percent = std::clamp(percent, 0, 100);
-    if (m_volume->value() != percent) {
-        m_volume->setValue(percent); // ends a mute and tells the change
-    } else if (isMuted()) {
-        setMuted(false);
-    }
+    m_volumeState->choose(percent);
 }
 
 int PlayerPanel::volumePercent() const
 {
-    return isMuted() ? 0 : m_volume->value();
+    return m_volumeState->heard();
 }
 
 QString PlayerPanel::formatTime(qint64 ms)

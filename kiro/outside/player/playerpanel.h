@@ -9,6 +9,7 @@ class QToolButton;
 
 namespace kiro {
 
+class PlayerVolume;
 class SeekSlider;
 class SoftBttn;
 
@@ -17,7 +18,8 @@ class SoftBttn;
 // time, a volume slider and a status line. It only shows what it is given and reports
 // what the user does; WMP drives it. Child object names, for tests and style sheets:
 // "play", "pause", "stop", "previous", "next", "seek", "volume", "elapsed", "total",
-// "status", "skipped".
+// "status", "skipped". The volume slider and the mute button show and move the panel's
+// PlayerVolume, a child object that the player and the settings bind to.
 class PlayerPanel : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
     void clearSkipped();
     int skippedCount() const { return int(m_skippedLines.size()); }
     QString status() const;
+    // The volume state the slider and the mute button show; lives as long as the panel.
+    PlayerVolume &volume() const { return *m_volumeState; }
+    // The calls below act on volume(), as its own calls of the same meaning do.
     // Sets the volume slider (0 to 100) without emitting volumeChanged(); a level above
     // 0 also ends a mute.
     void setVolumePercent(int percent);
@@ -83,8 +88,8 @@ private:
     void connectButtons();
     // The seek bar reports a click, a key or the end of a drag as seekRequested().
     void connectSeek();
-    // The slider and the mute button report the volume heard; the slider also ends a
-    // mute and reports the level chosen.
+    // The slider and the mute button move the volume state and follow it; the state's
+    // choices are the panel's volume signals.
     void connectVolume();
     // The mute button's icon for its state.
     void showMuted();
@@ -95,6 +100,7 @@ private:
     SoftBttn *m_previous;
     SoftBttn *m_next;
     SeekSlider *m_seek;
+    PlayerVolume *m_volumeState;
     QSlider *m_volume;
     QToolButton *m_mute;
     QLabel *m_elapsed;

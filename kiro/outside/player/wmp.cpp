@@ -2,6 +2,7 @@
 
 #include "outside/player/playerpanel.h"
 
+#include "logic/playback/playervolume.h"
 #include "logic/playback/positiontick.h"
 #include "logic/text/elidedtext.h"
 
@@ -69,11 +70,12 @@ WMP::WMP(std::unique_ptr<PlaybackEngine> engine, PlaybackLimits limits, QObject 
             Q_EMIT seeked(positionMs);
         }
     });
-    connect(m_panel, &PlayerPanel::volumeChanged, this, [this](int percent) {
+    m_volume = &m_panel->volume();
+    m_volume->assign(qRound(m_engine->volume() * 100));
+    connect(m_volume, &PlayerVolume::heardChanged, this, [this](int percent) {
         m_engine->setVolume(percent / 100.0);
         Q_EMIT volumeChanged(percent);
     });
-    m_panel->setVolumePercent(qRound(m_engine->volume() * 100));
 }
 
 WMP::~WMP()
@@ -231,14 +233,14 @@ void WMP::setToolTipText(const QString &text)
 
 int WMP::volumePercent() const
 {
-    return m_panel ? m_panel->volumePercent() : qRound(m_engine->volume() * 100);
+    return m_volume ? m_volume->heard() : qRound(m_engine->volume() * 100);
 }
 
 void WMP::setVolumePercent(int percent)
 {
     percent = std::clamp(percent, 0, 100);
-    if (m_panel) {
-        m_panel->chooseVolume(percent);
+    if (m_volume) {
+        m_volume->choose(percent);
         return;
     }
     if (percent == volumePercent())

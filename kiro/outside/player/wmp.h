@@ -12,6 +12,7 @@
 namespace kiro {
 
 class PlayerPanel;
+class PlayerVolume;
 
 // The media player control `WMP`: a MediaPlayer over a PlaybackEngine, with the
 // player area widget() for the bottom of the main window.
@@ -62,7 +63,9 @@ public:
     void setToolTipText(const QString &text) override;
     void showStatus(const QString &text) override;
     bool lastStopWasFailure() const override { return m_lastStopWasFailure; }
-    // The player area's volume slider; the engine and the slider move together.
+    // The player area's volume state: the engine follows every volume heard, and a volume
+    // set here is chosen there, so the slider moves with it. Once the window has deleted
+    // the area, the engine's own volume.
     int volumePercent() const override;
     void setVolumePercent(int percent) override;
     qint64 positionMs() const override;
@@ -104,6 +107,8 @@ private:
 
     std::unique_ptr<PlaybackEngine> m_engine;
     QPointer<PlayerPanel> m_panel;
+    // The panel's, gone with it.
+    QPointer<PlayerVolume> m_volume;
     QTimer m_ticker;
     StallWatch m_watch;
     QString m_fileName;

@@ -6,7 +6,9 @@
 #include "interfaces/filedialog.h"
 #include "interfaces/quellin.h"
 #include "interfaces/settingsstore.h"
+#include "logic/settings/storedsettings.h"
 #include "windows/appearance/pictureloader.h"
+#include "windows/layout/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -24,8 +25,6 @@
 namespace kiro {
 
 namespace {
-
-const QString kSection = QStringLiteral("Kiro");
 
 const char *const kColourNames[] = {
     "Black", "Maroon", "Green", "Olive", "Navy",    "Purple", "Teal", "Grey",     "Silver",
@@ -38,17 +37,12 @@ const QString kPictureFilter = QStringLiteral(
     "|*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.wmf;*.emf;*.ico;*.cur|All files (*.*)|*.*");
 
 // A stored number the window can use, or nothing: then the opening falls back to Black.
+// An absent key reads as 0.
 std::optional<int> storedNumber(const SettingsStore &store, const QString &key, int low, int high)
 {
-    bool ok = false;
-    const int value = QLocale::c().toInt(store.GetSetting(kSection, key, QStringLiteral("0")).trimmed(), &ok);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
+    return stored::wholeNumberIn(store.GetSetting(stored::kSection, key, QStringLiteral("0")), low, high);
 }
 
-// Twips at 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
 
 } // namespace
 
@@ -127,24 +121,26 @@ void frmBC::Form_Load()
     m_loading = true;
     // The handlers are wired only after loading, so each opening step runs its
     // handler explicitly, also when a control already holds the stored value.
-    txtPicture->setText(m_settings.GetSetting(kSection, QStringLiteral("BackgroundPicture")));
+    txtPicture->setText(m_settings.GetSetting(stored::kSection, stored::kBackgroundPicture));
     txtPicture_Change();
 
     // With no colour stored yet, the row is the list's present colour, so opening and
     // closing the window leaves the list as it was.
-    const bool colourStored = m_settings.HasSetting(kSection, QStringLiteral("BackColour"));
+    const bool colourStored = m_settings.HasSetting(stored::kSection, stored::kBackColour);
     const int present = valueOfColour(m_list.backColour());
-    const auto row = colourStored ? storedNumber(m_settings, QStringLiteral("BackColour"), 0, kOtherRow)
+    const auto row = colourStored ? storedNumber(m_settings, stored::kBackColour, 0, kOtherRow)
                                   : std::optional<int>(rowOfColour(present));
-    const auto tile = row ? storedNumber(m_settings, QStringLiteral("TilePicture"), 0, 1) : std::nullopt;
-    const auto other = tile ? storedNumber(m_settings, QStringLiteral("OtherColour"), 0, 0xFFFFFF) : std::nullopt;
+    const auto tile = row ? stored::windowTiles(m_settings.GetSetting(stored::kSection, stored::kTilePicture,
+                                                                      QStringLiteral("0")))
+                          : std::nullopt;
+    const auto other = tile ? storedNumber(m_settings, stored::kOtherColour, 0, 0xFFFFFF) : std::nullopt;
 
     if (row) {
         lstColours->setCurrentRow(*row);
         lstColours_Click(*row);
     }
     if (tile) {
-        chkTile->setChecked(*tile == 1);
+        chkTile->setChecked(*tile);
         chkTile_Click();
     }
     if (other) {
@@ -230,10 +226,10 @@ void frmBC::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_settings.SaveSetting(kSection, QStringLiteral("BackColour"), QString::number(lstColours->currentRow()));
-    m_settings.SaveSetting(kSection, QStringLiteral("OtherColour"), QString::number(m_chosenColour));
-    m_settings.SaveSetting(kSection, QStringLiteral("BackgroundPicture"), txtPicture->text());
-    m_settings.SaveSetting(kSection, QStringLiteral("TilePicture"), chkTile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.SaveSetting(stored::kSection, stored::kBackColour, QString::number(lstColours->currentRow()));
+    m_settings.SaveSetting(stored::kSection, stored::kOtherColour, QString::number(m_chosenColour));
+    m_settings.SaveSetting(stored::kSection, stored::kBackgroundPicture, txtPicture->text());
+    m_settings.SaveSetting(stored::kSection, stored::kTilePicture, chkTile->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace kiro

@@ -1,9 +1,10 @@
 #include "windows/appearance/frmsml.h"
 
 #include "interfaces/mediaplayer.h"
-#include "interfaces/quellin.h"
+#include "interfaces/windowstacking.h"
 #include "logic/text/elidedtext.h"
 #include "outside/player/softbttn.h"
+#include "windows/layout/twips.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,14 +17,12 @@ namespace kiro {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 // Room between the playing glyph and the name.
 constexpr int kMarkGap = 4;
 
 } // namespace
 
-frmSml::frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent)
+frmSml::frmSml(MediaPlayer &player, const WindowStacking &quellin, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_player(player), m_quellin(quellin)
 {
     setObjectName(QStringLiteral("frmSml"));

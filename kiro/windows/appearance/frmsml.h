@@ -7,7 +7,7 @@ class QLabel;
 namespace kiro {
 
 class MediaPlayer;
-class Quellin;
+class WindowStacking;
 class SoftBttn;
 
 // The compact window: the selected entry's name and the transport buttons on a small
@@ -19,7 +19,7 @@ class frmSml : public QWidget {
 public:
     // `player` and `quellin` must outlive the window. The window starts hidden, with
     // Start Player enabled, the four other transport buttons disabled and an empty label.
-    frmSml(MediaPlayer &player, const Quellin &quellin, QWidget *parent = nullptr);
+    frmSml(MediaPlayer &player, const WindowStacking &quellin, QWidget *parent = nullptr);
     ~frmSml() override;
 
     // The buttons for a loaded player (true: Start Player disabled; Stop Player, Play,
@@ -56,7 +56,7 @@ private:
     void placeLabel();
 
     MediaPlayer &m_player;
-    const Quellin &m_quellin;
+    const WindowStacking &m_quellin;
     bool m_placed = false;
     bool m_playingMark = false;
 

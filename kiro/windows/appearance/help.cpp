@@ -2,14 +2,14 @@
 
 #include "windows/appearance/helpwindow.h"
 #include "interfaces/documentlauncher.h"
-#include "interfaces/quellin.h"
+#include "interfaces/filetests.h"
 
 #include <QPointer>
 #include <QShortcut>
 
 namespace kiro {
 
-Help::Help(const QString &helpFile, const Quellin &quellin, DocumentLauncher &launcher, QObject *parent)
+Help::Help(const QString &helpFile, const FileTests &quellin, DocumentLauncher &launcher, QObject *parent)
     : QObject(parent)
     , m_helpFile(helpFile)
     , m_quellin(quellin)

@@ -12,7 +12,7 @@ namespace kiro {
 
 class DocumentLauncher;
 class HelpWindow;
-class Quellin;
+class FileTests;
 
 // Help for the player's windows. When the help file fixed at start exists, the
 // desktop opens it; otherwise the pages built into the program open in the help
@@ -22,7 +22,7 @@ class Help : public QObject {
 public:
     // `helpFile` is the path fixed at start ("kiro.chm" beside the program). The
     // references must outlive this object.
-    Help(const QString &helpFile, const Quellin &quellin, DocumentLauncher &launcher, QObject *parent = nullptr);
+    Help(const QString &helpFile, const FileTests &quellin, DocumentLauncher &launcher, QObject *parent = nullptr);
     ~Help() override;
 
     // Makes F1 in `window` (and every widget inside it) open `topic`.
@@ -38,7 +38,7 @@ public:
 
 private:
     QString m_helpFile;
-    const Quellin &m_quellin;
+    const FileTests &m_quellin;
     DocumentLauncher &m_launcher;
     std::unique_ptr<HelpWindow> m_window;
 };

@@ -6,6 +6,9 @@
 #include "logic/mainwindow/listkeys.h"
 #include "logic/mainwindow/menurefresh.h"
 #include "logic/mainwindow/startup.h"
+#include "logic/playback/playervolume.h"
+#include "logic/playback/volumesetting.h"
+#include "logic/settings/storedsettings.h"
 #include "logic/search/searchtypes.h"
 #include "interfaces/filedialog.h"
 #include "interfaces/mediaplayer.h"
@@ -36,6 +39,7 @@
 #include "windows/search/frmaddmany.h"
 #include "windows/search/frmopts.h"
 #include "windows/sound/soundmenu.h"
+#include "windows/layout/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,11 +63,6 @@
 namespace kiro {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-
-const QString kSection = QStringLiteral("Kiro");
 
 // The first screen's hint, with the keys the menus really have.
 QString emptyListHint(const MainActions &actions)
@@ -208,7 +207,8 @@ void frmMain::connectPlayer()
     connect(m_actions->tb, &QToolBar::actionTriggered, this,
             [this](QAction *action) { tbButtonClick(m_actions->toolbarIndex(action)); });
     connectPanelCommands(WMP, m_services->commands, this);
-    keepPanelVolume(WMP, m_settings, this);
+    if (PlayerVolume *volume = PlayerVolume::of(WMP))
+        keepVolumeLevel(*volume, m_settings, this);
     forgetSkipsOnListEdit(WMP, m_list, this);
 }
 
@@ -702,7 +702,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_settings.SaveSetting(kSection, QStringLiteral("Show"), QString::number(m_list.ShowMode()));
+    m_settings.SaveSetting(stored::kSection, stored::kShow, QString::number(m_list.ShowMode()));
     if (m_frmBC)
         m_frmBC->close();
     m_sml->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/mpriswindow.h"
+#include "outside/mpris/mpriswindow.h"
 #include "interfaces/searchhost.h"
 #include "logic/mainwindow/commandstate.h"
 #include "logic/playback/playback.h"
@@ -156,10 +156,6 @@ public:
     Playback &playback() { return m_services->playback; }
     // The remote control's commands and status.
     PlayerCommands &playerCommands() { return m_services->commands; }
-    // Repeat and Random, which the toolbar shows.
-    PlayOrder &playOrder() { return m_services->order; }
-    // The hidden holder of search results.
-    QStringList &lstRaw() { return m_services->lstRaw; }
     frmSml &compactWindow() { return *m_sml; }
 
     // The pattern list a search looks for; Refresh is enabled exactly when it is not empty.

@@ -2,6 +2,7 @@
 
 #include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
+#include "windows/layout/twips.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,9 +16,6 @@
 namespace kiro {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
 // The desktop's icon for an action when the desktop names an icon theme, else ours.
 // "hicolor" is only the fallback every theme inherits and holds application icons, not

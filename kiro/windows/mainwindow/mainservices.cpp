@@ -1,5 +1,6 @@
 #include "windows/mainwindow/mainservices.h"
 
+#include "interfaces/quellin.h"
 #include "windows/mainwindow/frmmain.h"
 
 namespace kiro {

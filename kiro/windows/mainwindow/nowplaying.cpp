@@ -4,19 +4,13 @@
 #include "interfaces/settingsstore.h"
 #include "logic/playback/playback.h"
 #include "logic/playback/playercommands.h"
+#include "logic/settings/storedsettings.h"
 #include "windows/mainwindow/artlabel.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace kiro {
-
-namespace {
-
-const QString kSection = QStringLiteral("Kiro");
-const QString kNotifyKey = QStringLiteral("NotifyOnNewTrack");
-
-} // namespace
 
 NowPlaying::NowPlaying(const Parts &parts, QObject *parent)
     : QObject(parent)
@@ -48,15 +42,12 @@ void NowPlaying::addOption(QMenu &options)
     mnuNotify = options.addAction(QStringLiteral("Notify on new track"));
     mnuNotify->setObjectName(QStringLiteral("mnuNotify"));
     mnuNotify->setCheckable(true);
-    const bool on = m_settings.GetSetting(kSection, kNotifyKey, QStringLiteral("False"))
-                        .trimmed()
-                        .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                    == 0;
+    const bool on = stored::flag(m_settings.GetSetting(stored::kSection, stored::kNotifyOnNewTrack), false);
     mnuNotify->setChecked(on);
     m_notices.setEnabled(on);
     connect(mnuNotify, &QAction::toggled, this, [this](bool checked) {
         m_notices.setEnabled(checked);
-        m_settings.SaveSetting(kSection, kNotifyKey, checked ? QStringLiteral("True") : QStringLiteral("False"));
+        m_settings.SaveSetting(stored::kSection, stored::kNotifyOnNewTrack, stored::flagText(checked));
     });
 }
 

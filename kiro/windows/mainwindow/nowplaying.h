@@ -22,7 +22,7 @@ class SettingsStore;
 // What the main window shows and tells of the file that plays: its art beside the
 // player area and to the remote control, and, with the Options menu's "Notify on new
 // track" checked, a desktop notification for every new file. The option is kept as
-// "NotifyOnNewTrack" ("True" or "False", off when absent) in section "Kiro".
+// stored::kNotifyOnNewTrack (a stored::flag(), off when absent).
 class NowPlaying : public QObject {
     Q_OBJECT
 public:

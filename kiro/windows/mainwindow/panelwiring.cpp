@@ -1,6 +1,5 @@
 #include "windows/mainwindow/panelwiring.h"
 
-#include "interfaces/settingsstore.h"
 #include "logic/playback/playercommands.h"
 #include "logic/playlist/playlist.h"
 #include "outside/player/playerpanel.h"
@@ -14,23 +13,6 @@ void connectPanelCommands(QWidget *playerArea, PlayerCommands &commands, QObject
         return;
     QObject::connect(panel, &PlayerPanel::previousClicked, context, [&commands] { commands.Previous(); });
     QObject::connect(panel, &PlayerPanel::nextClicked, context, [&commands] { commands.Next(); });
-}
-
-void keepPanelVolume(QWidget *playerArea, SettingsStore &settings, QObject *context)
-{
-    auto *panel = qobject_cast<PlayerPanel *>(playerArea);
-    if (!panel)
-        return;
-    const QString section = QStringLiteral("Kiro");
-    const QString key = QStringLiteral("Volume");
-    bool ok = false;
-    const int stored = settings.GetSetting(section, key, QString()).trimmed().toInt(&ok);
-    if (ok && stored >= 0 && stored <= 100)
-        panel->chooseVolume(stored);
-    // The level is kept, not the volume heard: a mute is not a level to start at.
-    QObject::connect(panel, &PlayerPanel::volumeLevelChosen, context, [&settings, section, key](int percent) {
-        settings.SaveSetting(section, key, QString::number(percent));
-    });
 }
 
 void forgetSkipsOnListEdit(QWidget *playerArea, PlayList &list, QObject *context)

@@ -11,18 +11,12 @@ namespace kiro {
 
 class PlayerCommands;
 class PlayList;
-class SettingsStore;
 
 // Ties the player area's Previous and Next buttons to the remote control's commands, so
 // a button, its shortcut and a media key take the same step through the play order.
 // Does nothing when `playerArea` is not the real player panel (tests may place a plain
 // widget). The connections end with `context` or with the panel.
 void connectPanelCommands(QWidget *playerArea, PlayerCommands &commands, QObject *context);
-
-// Gives the player area the volume stored for the user ("Volume" in section "Kiro", a
-// whole number from 0 to 100; anything else is ignored and the volume stays as it is),
-// and stores every volume the user sets from then on. `settings` must outlive `context`.
-void keepPanelVolume(QWidget *playerArea, SettingsStore &settings, QObject *context);
 
 // Whether a change of the list of `kinds` is an edit: entries added, removed or
 // replaced, or a new list; a sort, new names (tags, a display mode) and marks are not.

@@ -10,6 +10,7 @@
 #include "common/joinpath.h"
 #include "logic/listfiles/listundo.h"
 #include "common/pseudofilesystems.h"
+#include "windows/layout/twips.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,14 +25,6 @@
 namespace kiro {
 
 namespace {
-
-// Twips to pixels at 96 dots per inch; Qt scales pixels for the screen.
-constexpr int px(int twips) { return twips / 15; }
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 QString withoutTrailingSeparator(QString folder)
 {

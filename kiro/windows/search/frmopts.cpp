@@ -2,9 +2,10 @@
 
 #include "interfaces/folderchooser.h"
 #include "interfaces/messageboxes.h"
-#include "interfaces/quellin.h"
+#include "interfaces/filetests.h"
 #include "logic/search/searchstate.h"
 #include "logic/search/searchtypes.h"
+#include "windows/layout/twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,14 +23,8 @@ namespace kiro {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Pixels kept free at each edge of the screen for a window frame the dialog has yet to get.
 constexpr int kFrameReserve = 8;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 // Alphabetical without regard to case; folders that differ only in case keep a fixed
 // order among themselves.
@@ -69,20 +64,20 @@ void frmOpts::buildTypesFrame()
 {
     fraTypes = new QGroupBox(QStringLiteral("File Types"), this);
     fraTypes->setObjectName(QStringLiteral("fraTypes"));
-    fraTypes->setGeometry(twips(0, 0, 6015, 5775));
+    fraTypes->setGeometry(twipRect(0, 0, 6015, 5775));
     lvTypes = new QTreeWidget(fraTypes);
     lvTypes->setObjectName(QStringLiteral("lvTypes"));
-    lvTypes->setGeometry(twips(120, 240, 5775, 5415));
+    lvTypes->setGeometry(twipRect(120, 240, 5775, 5415));
 }
 
 void frmOpts::buildPathFrame()
 {
     fraDrvLttr = new QGroupBox(QStringLiteral("Search Pa&th"), this);
     fraDrvLttr->setObjectName(QStringLiteral("fraDrvLttr"));
-    fraDrvLttr->setGeometry(twips(0, 5880, 6015, 735));
+    fraDrvLttr->setGeometry(twipRect(0, 5880, 6015, 735));
     txtDL = new QComboBox(fraDrvLttr);
     txtDL->setObjectName(QStringLiteral("txtDL"));
-    txtDL->setGeometry(twips(120, 6120 - 5880, 5295, 315));
+    txtDL->setGeometry(twipRect(120, 6120 - 5880, 5295, 315));
     txtDL->setEditable(true);
     // The history changes only through OK and Clear history, and the text stays what
     // the user typed: no insertion on Enter, no completion.
@@ -90,7 +85,7 @@ void frmOpts::buildPathFrame()
     txtDL->setCompleter(nullptr);
     dirchoose = new QPushButton(QStringLiteral("..."), fraDrvLttr);
     dirchoose->setObjectName(QStringLiteral("dirchoose"));
-    dirchoose->setGeometry(twips(5520, 6120 - 5880, 375, 375));
+    dirchoose->setGeometry(twipRect(5520, 6120 - 5880, 375, 375));
     dirchoose->setAutoDefault(false);
 }
 
@@ -98,15 +93,15 @@ void frmOpts::buildButtons()
 {
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(0, 6720, 1935, 375));
+    cmdOK->setGeometry(twipRect(0, 6720, 1935, 375));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(2040, 6720, 1935, 375));
+    cmdCancel->setGeometry(twipRect(2040, 6720, 1935, 375));
     cmdCancel->setAutoDefault(false);
     cmdCH = new QPushButton(QStringLiteral("Clear &history"), this);
     cmdCH->setObjectName(QStringLiteral("cmdCH"));
-    cmdCH->setGeometry(twips(4080, 6720, 1935, 375));
+    cmdCH->setGeometry(twipRect(4080, 6720, 1935, 375));
     cmdCH->setAutoDefault(false);
 }
 

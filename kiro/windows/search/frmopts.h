@@ -19,7 +19,7 @@ namespace kiro {
 
 class FolderChooser;
 class MessageBoxes;
-class Quellin;
+class FileTests;
 class SettingsKeys;
 class SettingsStore;
 struct SearchState;
@@ -28,7 +28,7 @@ struct SearchState;
 struct SearchDialogContext {
     SearchState &search;                 // the main window's `Exts` and `SDir`
     std::function<void()> Reload;        // the search run with AskQ true
-    const Quellin &quellin;              // `FolderExists`
+    const FileTests &quellin;            // `FolderExists`
     SettingsStore &settings;             // "SearchPath" and the history
     const SettingsKeys &settingsKeys;    // the history keys that exist
     MessageBoxes &messages;              // the Clear history question

@@ -6,7 +6,7 @@
 #include "fakes/recordingplaybackview.h"
 #include "outside/mpris/mprisplayeradaptor.h"
 #include "outside/mpris/mprisservice.h"
-#include "interfaces/mpriswindow.h"
+#include "outside/mpris/mpriswindow.h"
 #include "logic/playback/playback.h"
 #include "logic/playback/playercommands.h"
 #include "logic/playlist/playlist.h"

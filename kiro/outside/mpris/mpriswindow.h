@@ -4,7 +4,8 @@ class QWidget;
 
 namespace kiro {
 
-// The windows as a remote control reaches them. The main window implements it.
+// The windows as a remote control reaches them. The main window implements it. It lives
+// with the remote control, not among the interfaces: no logic reaches a window through it.
 class MprisWindow {
 public:
     virtual ~MprisWindow() = default;
