@@ -405,6 +405,10 @@ void TestMainSearch::longSearchLeavesTheWindowFree()
     QTimer::singleShot(0, &w, [&] { fired = true; });
     QTRY_VERIFY(fired);
 
+    // The window thread takes the search's end from its event loop, so a window still
+    // disabled here is one whose search the stop below reaches.
+    if (how != QLatin1String("end") && w.isEnabled())
+        QSKIP("the search ended before the stop");
     QElapsedTimer clock;
     clock.start();
     if (how == QLatin1String("Esc"))
