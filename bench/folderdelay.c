@@ -5,7 +5,10 @@
 // openat and then handed to fdopendir, as GNU find does, pays once.
 // With TONVELLA_FOLDER_DELAY_COUNT set to a file name, each process appends to it, at
 // exit, how many folders paid the delay, so a benchmark can check that its tools were
-// caught once per folder.
+// caught once per folder. With TONVELLA_FOLDER_DELAY_UNDER set to a folder, only folders
+// opened by a path under it pay (a slow share beside a quick system, so that a whole
+// program can start quickly and then search the share); a folder opened by descriptor or
+// by a relative name then never pays.
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -39,8 +42,23 @@ static long delay(void)
     return delay_us;
 }
 
-static void pay(void)
+static int under_share(const char *path)
 {
+    static const char *share;
+    static int known;
+    if (!known) {
+        share = getenv("TONVELLA_FOLDER_DELAY_UNDER");
+        known = 1;
+    }
+    if (!share || !*share)
+        return 1;
+    return path && strncmp(path, share, strlen(share)) == 0;
+}
+
+static void pay(const char *path)
+{
+    if (!under_share(path))
+        return;
     const long us = delay();
     if (us <= 0)
         return;
@@ -70,11 +88,11 @@ static void bind_next(void *slot, const char *name)
     memcpy(slot, &f, sizeof f);
 }
 
-static int after_open(int fd, int flags)
+static int after_open(const char *path, int fd, int flags)
 {
     if (fd >= 0) {
         if (flags & O_DIRECTORY)
-            pay();
+            pay(path);
         mark(fd, (flags & O_DIRECTORY) != 0);
     }
     return fd;
@@ -95,7 +113,7 @@ static mode_t mode_of(int flags, va_list ap)
         va_start(ap, flags);                                                             \
         const mode_t mode = mode_of(flags, ap);                                          \
         va_end(ap);                                                                      \
-        return after_open(real(path, flags, mode), flags);                               \
+        return after_open(path, real(path, flags, mode), flags);                               \
     }
 
 #define OPENAT_LIKE(name)                                                                \
@@ -108,7 +126,7 @@ static mode_t mode_of(int flags, va_list ap)
         va_start(ap, flags);                                                             \
         const mode_t mode = mode_of(flags, ap);                                          \
         va_end(ap);                                                                      \
-        return after_open(real(dirfd, path, flags, mode), flags);                        \
+        return after_open(path, real(dirfd, path, flags, mode), flags);                        \
     }
 
 #define FORTIFIED_OPEN(name)                                                             \
@@ -117,7 +135,7 @@ static mode_t mode_of(int flags, va_list ap)
         static int (*real)(const char *, int);                                          \
         if (!real)                                                                       \
             bind_next(&real, #name);                              \
-        return after_open(real(path, flags), flags);                                     \
+        return after_open(path, real(path, flags), flags);                                     \
     }
 
 #define FORTIFIED_OPENAT(name)                                                           \
@@ -126,7 +144,7 @@ static mode_t mode_of(int flags, va_list ap)
         static int (*real)(int, const char *, int);                                      \
         if (!real)                                                                       \
             bind_next(&real, #name);                         \
-        return after_open(real(dirfd, path, flags), flags);                              \
+        return after_open(path, real(dirfd, path, flags), flags);                              \
     }
 
 OPEN_LIKE(open)
@@ -145,7 +163,7 @@ DIR *opendir(const char *path)
         bind_next(&real, "opendir");
     DIR *dir = real(path);
     if (dir) {
-        pay();
+        pay(path);
         mark(dirfd(dir), 0);
     }
     return dir;
@@ -160,7 +178,7 @@ DIR *fdopendir(int fd)
     if (dir) {
         const int paid = fd >= 0 && fd < MARKED_FDS && atomic_exchange(&paid_fd[fd], 0);
         if (!paid)
-            pay();
+            pay(NULL);
     }
     return dir;
 }
