@@ -125,18 +125,17 @@ void PlayList::setShowMode(int mode)
     m_showMode = (mode >= ShowFileName && mode <= ShowTitle) ? mode : ShowFolderAndFile;
 }
 
-const TagInfo *PlayList::tagsOf(const QString &path) const
+std::optional<TagInfo> PlayList::tagsOf(const QString &path) const
 {
-    if (!m_tags || m_tags->isEmpty())
-        return nullptr;
-    const auto found = m_tags->constFind(path);
-    return found == m_tags->cend() ? nullptr : &*found;
+    if (m_tags.isEmpty())
+        return std::nullopt;
+    return m_tags.find(path);
 }
 
 QString PlayList::GetDisplay(const QString &src) const
 {
     if (m_showMode == ShowTitle) {
-        if (const TagInfo *tags = tagsOf(src)) {
+        if (const std::optional<TagInfo> tags = tagsOf(src)) {
             QString title = tagTitle(*tags);
             if (!title.isEmpty())
                 return title;
@@ -149,7 +148,7 @@ QString PlayList::titleDisplay(int index) const
 {
     const PlayListEntry &e = entry(index);
     if (titled()) {
-        if (const TagInfo *tags = tagsOf(m_store.path(e))) {
+        if (const std::optional<TagInfo> tags = tagsOf(m_store.path(e))) {
             QString title = tagTitle(*tags);
             if (!title.isEmpty())
                 return title;
@@ -498,7 +497,8 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
         return elidedText(titled() ? titleDisplay(index.row()) : e.Display().toString());
     case Qt::ToolTipRole: {
         const QString path = m_store.path(e);
-        return tagToolTip(tagsOf(path), path, QLocale());
+        const std::optional<TagInfo> tags = tagsOf(path);
+        return tagToolTip(tags ? &*tags : nullptr, path, QLocale());
     }
     case PathRole:
         return m_store.path(e);
