@@ -54,11 +54,14 @@ QStringList tagScanOrder(const PlayList &list, TagsView known, int first, int co
     const int end = std::clamp(first + std::max(count, 0), first, total);
     QStringList order;
     QString path;
+    // The buffer is reused for every entry and each path taken is a copy of its own size:
+    // sharing the buffer would make the next entry allocate it anew, with room to spare
+    // that the scan would then hold for every path of the list.
     const auto take = [&](int i) {
         path.resize(0);
         list.appendPath(i, path);
         if (!known.contains(path))
-            order.append(path);
+            order.append(QStringView(path).toString());
     };
     for (int i = first; i < end; ++i)
         take(i);

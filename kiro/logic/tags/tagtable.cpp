@@ -100,7 +100,9 @@ size_t slotFor(const std::vector<quint32> &slots, quint32 hash)
 
 std::pair<const char *, size_t> TagTable::bytesAt(quint32 offset) const
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(m_text.data() + offset);
+    if (offset == 0)
+        return {nullptr, 0};
+    const auto *p = reinterpret_cast<const unsigned char *>(m_textBlocks[offset / kTextBlock] + offset % kTextBlock);
     size_t size = 0;
     int shift = 0;
     while (*p & 0x80) {
@@ -119,17 +121,34 @@ QString TagTable::textAt(quint32 offset) const
 
 quint32 TagTable::append(const char *utf8, size_t size)
 {
-    // Offsets are 32 bits: four gigabytes of tag texts are more than any list brings.
-    if (m_text.size() + size + 8 > std::numeric_limits<quint32>::max())
-        throw std::bad_alloc();
-    const auto offset = quint32(m_text.size());
-    size_t rest = size;
-    while (rest >= 0x80) {
-        m_text.push_back(char(0x80 | (rest & 0x7F)));
-        rest >>= 7;
+    unsigned char head[10];
+    size_t headSize = 0;
+    for (size_t rest = size;; rest >>= 7) {
+        if (rest < 0x80) {
+            head[headSize++] = static_cast<unsigned char>(rest);
+            break;
+        }
+        head[headSize++] = static_cast<unsigned char>(0x80 | (rest & 0x7F));
     }
-    m_text.push_back(char(rest));
-    m_text.insert(m_text.end(), utf8, utf8 + size);
+    const size_t need = headSize + size;
+    // The free room is the rest of the last block: a text that does not fit there (or
+    // an end at the block's end) starts a fresh piece of as many blocks as it needs.
+    const size_t used = m_textEnd % kTextBlock;
+    if (m_textBlocks.empty() || used == 0 || used + need > kTextBlock) {
+        m_textEnd = m_textBlocks.size() * kTextBlock + (m_textBlocks.empty() ? 1 : 0);
+        const size_t blocks = (m_textEnd % kTextBlock + need + kTextBlock - 1) / kTextBlock;
+        // Offsets are 32 bits: four gigabytes of tag texts are more than any list brings.
+        if ((m_textBlocks.size() + blocks) * kTextBlock > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        m_textPieces.push_back(std::make_unique_for_overwrite<char[]>(blocks * kTextBlock));
+        for (size_t k = 0; k < blocks; ++k)
+            m_textBlocks.push_back(m_textPieces.back().get() + k * kTextBlock);
+    }
+    const auto offset = quint32(m_textEnd);
+    char *out = m_textBlocks[m_textEnd / kTextBlock] + m_textEnd % kTextBlock;
+    std::memcpy(out, head, headSize);
+    std::memcpy(out + headSize, utf8, size);
+    m_textEnd += need;
     return offset;
 }
 
@@ -175,8 +194,8 @@ void TagTable::growTextSlots()
 void TagTable::growRecordSlots()
 {
     std::vector<quint32> slots(std::max<size_t>(64, m_recordSlots.size() * 2), 0);
-    for (size_t i = 0; i < m_records.size(); ++i)
-        slots[slotFor(slots, m_records[i].hash)] = quint32(i + 1);
+    for (size_t i = 0; i < m_records; ++i)
+        slots[slotFor(slots, record(i).hash)] = quint32(i + 1);
     m_recordSlots = std::move(slots);
 }
 
@@ -186,7 +205,7 @@ int TagTable::findRecord(quint32 hash, quint32 folder, const char *name, size_t 
         return -1;
     const size_t mask = m_recordSlots.size() - 1;
     for (size_t i = hash & mask; m_recordSlots[i] != 0; i = (i + 1) & mask) {
-        const Record &r = m_records[m_recordSlots[i] - 1];
+        const Record &r = record(m_recordSlots[i] - 1);
         if (r.hash != hash || r.folder != folder)
             continue;
         const auto [p, n] = bytesAt(r.name);
@@ -198,7 +217,7 @@ int TagTable::findRecord(quint32 hash, quint32 folder, const char *name, size_t 
 
 int TagTable::indexOf(QStringView path) const
 {
-    if (m_records.empty())
+    if (m_records == 0)
         return -1;
     const qsizetype split = nameStart(path);
     Bytes bytes;
@@ -222,16 +241,18 @@ int TagTable::insert(QStringView path, const TagInfo &tags)
     const quint32 hash = hashOf(bytes.constData(), size, folder);
     int index = findRecord(hash, folder, bytes.constData(), size);
     if (index < 0) {
-        if (m_records.size() >= size_t(std::numeric_limits<int>::max()))
+        if (m_records >= size_t(std::numeric_limits<int>::max()))
             throw std::bad_alloc();
-        if ((m_records.size() + 1) * 4 > m_recordSlots.size() * 3)
+        if ((m_records + 1) * 4 > m_recordSlots.size() * 3)
             growRecordSlots();
+        if (m_records % kRecordBlock == 0)
+            m_recordBlocks.push_back(std::make_unique_for_overwrite<Record[]>(kRecordBlock));
         Record r{};
         r.hash = hash;
         r.folder = folder;
         r.name = append(bytes.constData(), size);
-        index = int(m_records.size());
-        m_records.push_back(r);
+        index = int(m_records);
+        record(m_records++) = r;
         m_recordSlots[slotFor(m_recordSlots, hash)] = quint32(index + 1);
     }
     quint32 texts[3];
@@ -240,7 +261,7 @@ int TagTable::insert(QStringView path, const TagInfo &tags)
         encode(*fields[k], bytes);
         texts[k] = intern(bytes.constData(), size_t(bytes.size()));
     }
-    Record &r = m_records[size_t(index)];
+    Record &r = record(size_t(index));
     r.title = texts[0];
     r.artist = texts[1];
     r.album = texts[2];
@@ -252,19 +273,19 @@ int TagTable::insert(QStringView path, const TagInfo &tags)
 
 qint64 TagTable::lengthMsAt(int index) const
 {
-    const Record &r = m_records[size_t(index)];
+    const Record &r = record(size_t(index));
     return qint64((quint64(quint32(r.lengthHigh)) << 32) | r.lengthLow);
 }
 
 TagInfo TagTable::at(int index) const
 {
-    const Record &r = m_records[size_t(index)];
+    const Record &r = record(size_t(index));
     return TagInfo{textAt(r.title), textAt(r.artist), textAt(r.album), r.track, lengthMsAt(index)};
 }
 
 QString TagTable::pathAt(int index) const
 {
-    const Record &r = m_records[size_t(index)];
+    const Record &r = record(size_t(index));
     return textAt(r.folder) + textAt(r.name);
 }
 
@@ -280,7 +301,7 @@ QHash<QString, TagInfo> TagTable::toHash() const
 {
     QHash<QString, TagInfo> hash;
     hash.reserve(size());
-    for (int i = 0; i < int(m_records.size()); ++i)
+    for (int i = 0; i < int(m_records); ++i)
         hash.insert(pathAt(i), at(i));
     return hash;
 }

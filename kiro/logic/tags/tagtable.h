@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,12 @@ namespace kiro {
 // throws but std::bad_alloc.
 class TagTable {
 public:
-    qsizetype size() const { return qsizetype(m_records.size()); }
-    bool isEmpty() const { return m_records.empty(); }
+    TagTable() = default;
+    TagTable(TagTable &&) noexcept = default;
+    TagTable &operator=(TagTable &&) noexcept = default;
+
+    qsizetype size() const { return qsizetype(m_records); }
+    bool isEmpty() const { return m_records == 0; }
 
     // The index of `path`'s tags, from 0 to size() - 1 and never changing; -1 when the
     // table has none for it.
@@ -73,8 +78,23 @@ private:
     void growRecordSlots();
     void growTextSlots();
 
-    std::vector<char> m_text{0};
-    std::vector<Record> m_records;
+    Record &record(size_t index) { return m_recordBlocks[index / kRecordBlock][index % kRecordBlock]; }
+    const Record &record(size_t index) const
+    {
+        return m_recordBlocks[index / kRecordBlock][index % kRecordBlock];
+    }
+
+    // Records and texts lie in blocks that never move: the table grows without copying
+    // what it holds, and without the room to spare of a buffer that doubles.
+    static constexpr size_t kRecordBlock = 1024;
+    static constexpr size_t kTextBlock = size_t(1) << 16;
+    std::vector<std::unique_ptr<Record[]>> m_recordBlocks;
+    size_t m_records = 0;
+    // A text's offset is its place in a row of kTextBlock-sized blocks; a text longer
+    // than one gets several in one piece. Offset 0 is the empty text, which is not stored.
+    std::vector<std::unique_ptr<char[]>> m_textPieces;
+    std::vector<char *> m_textBlocks;
+    size_t m_textEnd = 1;
     // Open addressing: record index + 1, and text offsets; 0 marks a free slot.
     std::vector<quint32> m_recordSlots;
     std::vector<quint32> m_textSlots;

@@ -49,6 +49,8 @@ void TestTagTable::roundTrip_data()
                                      << tags(QString::fromUtf8("\U0001F3B5 \U0001D11E"), "", "", 0, 0);
     QTest::newRow("lone surrogates") << units({u'/', u'x', u'/', 0xD800, u'a'})
                                      << tags(units({0xDC00}), units({u'b', 0xDBFF}), units({0xDFFF, 0xD800}), 0, 0);
+    QTest::newRow("texts longer than a block") << "/" + QString(70000, u'a') + "/x.mp3"
+                                               << tags(QString(40000, u'é'), QString(20000, u'音'), "", 0, 0);
     QTest::newRow("largest numbers") << "/n.mp3" << tags("", "", "", std::numeric_limits<int>::max(),
                                                          std::numeric_limits<qint64>::max());
     QTest::newRow("negative numbers") << "/n.mp3" << tags("", "", "", -1, -5000000000LL);
