@@ -4,6 +4,7 @@
 #include "logic/tags/tagtext.h"
 #include "logic/text/elidedtext.h"
 
+#include "common/freedmemory.h"
 #include "common/hugepages.h"
 
 #include <QLocale>
@@ -283,10 +284,15 @@ void PlayList::clear()
 {
     if (m_entries.empty())
         return;
+    const bool large = m_entries.size() >= kLargeList;
     beginResetModel();
     releaseEntries();
     m_unmarked = 0;
     endResetModel();
+    // A long list's blocks may lie among other memory, which the C library would keep
+    // for later use: the player shrinks back once the list is gone.
+    if (large)
+        tonvella::releaseFreedMemory();
     announce(ListChange::Reset, 0, -1);
     setSelected(-1);
 }

@@ -214,6 +214,8 @@ private:
     void insertEntries(int index, std::vector<PlayListEntry> &&entries);
     // Empties the list's storage and gives its memory back; no signal.
     void releaseEntries() noexcept;
+    // Lists at least this long hand their memory back to the system once cleared.
+    static constexpr size_t kLargeList = 10000;
     // Rebuilds the store once released paths take more room than live ones.
     void dropWaste();
 
