@@ -28,14 +28,14 @@ namespace {
 bool allTitlesShown(kiro::frmMain &window, int &titled)
 {
     const kiro::PlayList &list = window.playList();
-    const QHash<QString, kiro::TagInfo> *tags = list.tags();
+    const kiro::TagsView tags = list.tags();
     titled = 0;
     // The cheap test first: the poll must not take the time it measures.
-    if (!tags || tags->size() < list.rowCount())
+    if (!tags || tags.size() < list.rowCount())
         return false;
     for (int row = 0; row < list.rowCount(); ++row) {
-        const auto known = tags->constFind(list.Path(row));
-        if (known == tags->cend())
+        const std::optional<kiro::TagInfo> known = tags.find(list.Path(row));
+        if (!known)
             return false;
         if (known->title.isEmpty())
             continue;

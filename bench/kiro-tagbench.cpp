@@ -41,8 +41,9 @@ int main(int argc, char **argv)
         app.exec();
 
     int titled = 0;
-    for (const kiro::TagInfo &tags : scanner.known())
-        titled += tags.title.isEmpty() ? 0 : 1;
+    const kiro::TagTable &known = scanner.known();
+    for (int i = 0; i < int(known.size()); ++i)
+        titled += known.at(i).title.isEmpty() ? 0 : 1;
     std::printf("%lld files, %d with a title, in %lld ms\n", static_cast<long long>(paths.size()),
                 titled, static_cast<long long>(timer.elapsed()));
     return 0;

@@ -6,7 +6,7 @@
 
 namespace kiro {
 
-JumpResults::JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags, QObject *parent)
+JumpResults::JumpResults(PlayList &list, TagsView tags, QObject *parent)
     : QAbstractListModel(parent), m_list(list), m_tags(tags)
 {
     connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
@@ -50,15 +50,15 @@ void JumpResults::prepare()
     // A path is folded as its folder and its own part, read in place: a million paths
     // put together as strings would cost more than folding them.
     const PlayList &list = m_list;
-    const QHash<QString, TagInfo> *tags = m_tags && !m_tags->isEmpty() ? m_tags : nullptr;
+    const TagsView tags = m_tags.isEmpty() ? TagsView() : m_tags;
     m_index.emplace(list.count(), JumpIndex::EntryPieces([&list, tags](int row, JumpIndex::EntryText &text) {
         text.append(list.Folder(row));
         text.append(list.entry(row).Tail());
         text.endPart();
         if (!tags)
             return;
-        const auto found = tags->constFind(list.Path(row));
-        if (found == tags->cend())
+        const std::optional<TagInfo> found = tags.find(list.Path(row));
+        if (!found)
             return;
         for (const QString *part : {&found->title, &found->artist, &found->album}) {
             text.append(*part);

@@ -3,6 +3,7 @@
 #include "interfaces/tagsource.h"
 #include "logic/jump/jumpindex.h"
 #include "logic/playlist/listchange.h"
+#include "logic/tags/tagtable.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -24,7 +25,7 @@ class JumpResults : public QAbstractListModel {
 public:
     // `list` must outlive this model. `tags` (may be null, must outlive it) gives the
     // title, artist and album known for a path.
-    explicit JumpResults(PlayList &list, const QHash<QString, TagInfo> *tags = nullptr,
+    explicit JumpResults(PlayList &list, TagsView tags = {},
                          QObject *parent = nullptr);
 
     // Folds the list's texts now, on several threads while this one waits, so that the
@@ -57,7 +58,7 @@ private:
     static void touchRoom(JumpIndex::Rows &buffer, size_t rows);
 
     PlayList &m_list;
-    const QHash<QString, TagInfo> *m_tags;
+    TagsView m_tags;
     std::optional<JumpIndex> m_index;
     QString m_query;
     std::vector<QByteArray> m_words;

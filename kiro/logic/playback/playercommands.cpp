@@ -116,7 +116,7 @@ void PlayerCommands::openFile(const QString &path)
     Q_EMIT changed();
 }
 
-void PlayerCommands::setKnownTags(const QHash<QString, TagInfo> *tags)
+void PlayerCommands::setKnownTags(TagsView tags)
 {
     m_knownTags = tags;
     Q_EMIT changed();
@@ -181,8 +181,8 @@ PlayerStatus PlayerCommands::status() const
             s.playing = PlayerStatus::Playing::Stopped;
             break;
         }
-        const TagInfo shown = shownTags(m_player.playedTags(), knownTagsOf(m_knownTags, s.path),
-                                        m_list.GetDisplay(s.path));
+        const std::optional<TagInfo> known = knownTagsOf(m_knownTags, s.path);
+        const TagInfo shown = shownTags(m_player.playedTags(), known ? &*known : nullptr, m_list.GetDisplay(s.path));
         s.title = shown.title;
         s.artist = shown.artist;
         s.album = shown.album;

@@ -4,8 +4,8 @@
 #include "interfaces/tagsource.h"
 #include "logic/playback/trackids.h"
 #include "logic/playlist/listchange.h"
+#include "logic/tags/tagtable.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -89,7 +89,7 @@ public:
     // null: no such fallback. `tags` must outlive this object or be replaced first.
     // The status does not follow changes inside `tags` by itself: emit changed() then
     // (tagsKnown()).
-    void setKnownTags(const QHash<QString, TagInfo> *tags);
+    void setKnownTags(TagsView tags);
     // The known tags may have changed: the status is compared again.
     void tagsKnown() { Q_EMIT changed(); }
 
@@ -136,7 +136,7 @@ private:
     Playback &m_playback;
     MediaPlayer &m_player;
     TrackIds m_trackIds;
-    const QHash<QString, TagInfo> *m_knownTags = nullptr;
+    TagsView m_knownTags;
     QString m_artPath;
     QString m_artFile;
     // The length learnt of m_lengthPath; asking again would wait on the player.

@@ -24,12 +24,9 @@ TagInfo shownTags(const TagInfo &played, const TagInfo *known, const QString &di
     return shown;
 }
 
-const TagInfo *knownTagsOf(const QHash<QString, TagInfo> *known, const QString &path)
+std::optional<TagInfo> knownTagsOf(TagsView known, const QString &path)
 {
-    if (!known)
-        return nullptr;
-    const auto found = known->constFind(path);
-    return found == known->constEnd() ? nullptr : &found.value();
+    return known.find(path);
 }
 
 } // namespace kiro

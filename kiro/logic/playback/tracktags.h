@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/tagtable.h"
 
-#include <QHash>
 #include <QString>
 
 namespace kiro {
@@ -13,7 +13,7 @@ namespace kiro {
 // number and length are left empty: they are not shown from here.
 TagInfo shownTags(const TagInfo &played, const TagInfo *known, const QString &displayName);
 
-// `known`'s tags of `path`; null when `known` is null or has none for it.
-const TagInfo *knownTagsOf(const QHash<QString, TagInfo> *known, const QString &path);
+// `known`'s tags of `path`; nullopt when `known` is null or has none for it.
+std::optional<TagInfo> knownTagsOf(TagsView known, const QString &path);
 
 } // namespace kiro

@@ -4,6 +4,7 @@
 #include "logic/tags/tagtext.h"
 #include "logic/text/elidedtext.h"
 
+#include "common/freedmemory.h"
 #include "common/hugepages.h"
 
 #include <QLocale>
@@ -125,18 +126,17 @@ void PlayList::setShowMode(int mode)
     m_showMode = (mode >= ShowFileName && mode <= ShowTitle) ? mode : ShowFolderAndFile;
 }
 
-const TagInfo *PlayList::tagsOf(const QString &path) const
+std::optional<TagInfo> PlayList::tagsOf(const QString &path) const
 {
-    if (!m_tags || m_tags->isEmpty())
-        return nullptr;
-    const auto found = m_tags->constFind(path);
-    return found == m_tags->cend() ? nullptr : &*found;
+    if (m_tags.isEmpty())
+        return std::nullopt;
+    return m_tags.find(path);
 }
 
 QString PlayList::GetDisplay(const QString &src) const
 {
     if (m_showMode == ShowTitle) {
-        if (const TagInfo *tags = tagsOf(src)) {
+        if (const std::optional<TagInfo> tags = tagsOf(src)) {
             QString title = tagTitle(*tags);
             if (!title.isEmpty())
                 return title;
@@ -149,7 +149,7 @@ QString PlayList::titleDisplay(int index) const
 {
     const PlayListEntry &e = entry(index);
     if (titled()) {
-        if (const TagInfo *tags = tagsOf(m_store.path(e))) {
+        if (const std::optional<TagInfo> tags = tagsOf(m_store.path(e))) {
             QString title = tagTitle(*tags);
             if (!title.isEmpty())
                 return title;
@@ -284,10 +284,15 @@ void PlayList::clear()
 {
     if (m_entries.empty())
         return;
+    const bool large = m_entries.size() >= kLargeList;
     beginResetModel();
     releaseEntries();
     m_unmarked = 0;
     endResetModel();
+    // A long list's blocks may lie among other memory, which the C library would keep
+    // for later use: the player shrinks back once the list is gone.
+    if (large)
+        tonvella::releaseFreedMemory();
     announce(ListChange::Reset, 0, -1);
     setSelected(-1);
 }
@@ -498,7 +503,8 @@ QVariant PlayList::data(const QModelIndex &index, int role) const
         return elidedText(titled() ? titleDisplay(index.row()) : e.Display().toString());
     case Qt::ToolTipRole: {
         const QString path = m_store.path(e);
-        return tagToolTip(tagsOf(path), path, QLocale());
+        const std::optional<TagInfo> tags = tagsOf(path);
+        return tagToolTip(tags ? &*tags : nullptr, path, QLocale());
     }
     case PathRole:
         return m_store.path(e);

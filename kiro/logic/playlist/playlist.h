@@ -3,6 +3,7 @@
 #include "interfaces/tagsource.h"
 #include "logic/playlist/listchange.h"
 #include "logic/playlist/pathstore.h"
+#include "logic/tags/tagtable.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -99,15 +100,15 @@ public:
     QString GetDisplay(const QString &src) const;
 
     // The tags by path that the Title mode and the tool tips read; null for none. The
-    // hash must outlive the list or be replaced first. The list does not watch it: after
+    // table must outlive the list or be replaced first. The list does not watch it: after
     // it changes, a caller tells it through tagsChanged, and in the Title mode sorts
     // again when every entry is known (see resort).
-    void setTags(const QHash<QString, TagInfo> *tags) { m_tags = tags; }
+    void setTags(TagsView tags) { m_tags = tags; }
     // The tags lent by setTags changed: every row's name (in the Title mode) and tool
     // tip may differ, which views learn as one dataChanged over all rows, and listeners
     // as a change of Names. Nothing on an empty list.
     void tagsChanged();
-    const QHash<QString, TagInfo> *tags() const { return m_tags; }
+    TagsView tags() const { return m_tags; }
 
     // Inserts entries for `paths` before `index` (0..count()), in the given order, with
     // display names under the current mode and no random marks. When the list was empty
@@ -199,9 +200,9 @@ private:
     // file names.
     int nameMode() const { return m_showMode == ShowTitle ? int(ShowFileName) : m_showMode; }
     // True when names come from tags: the Title mode with at least one tag known.
-    bool titled() const { return m_showMode == ShowTitle && m_tags && !m_tags->isEmpty(); }
+    bool titled() const { return m_showMode == ShowTitle && !m_tags.isEmpty(); }
     QString titleDisplay(int index) const;
-    const TagInfo *tagsOf(const QString &path) const;
+    std::optional<TagInfo> tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
     void announce(ListChange::Kinds kinds, int first, int last);
     // Every row of the list as it is now, as a change of `kinds`.
@@ -213,6 +214,8 @@ private:
     void insertEntries(int index, std::vector<PlayListEntry> &&entries);
     // Empties the list's storage and gives its memory back; no signal.
     void releaseEntries() noexcept;
+    // Lists at least this long hand their memory back to the system once cleared.
+    static constexpr size_t kLargeList = 10000;
     // Rebuilds the store once released paths take more room than live ones.
     void dropWaste();
 
@@ -221,7 +224,7 @@ private:
     int m_selected = -1;
     int m_showMode = ShowFolderAndFile;
     int m_unmarked = 0;
-    const QHash<QString, TagInfo> *m_tags = nullptr;
+    TagsView m_tags;
 };
 
 } // namespace kiro

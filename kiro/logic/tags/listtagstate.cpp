@@ -10,7 +10,7 @@
 
 namespace kiro {
 
-ListLength listLength(const PlayList &list, const QHash<QString, TagInfo> &tags)
+ListLength listLength(const PlayList &list, TagsView tags)
 {
     ListLength length;
     length.files = list.count();
@@ -22,12 +22,12 @@ ListLength listLength(const PlayList &list, const QHash<QString, TagInfo> &tags)
     for (int i = 0; i < length.files; ++i) {
         path.resize(0);
         list.appendPath(i, path);
-        const auto found = tags.constFind(path);
-        if (found != tags.cend() && found->lengthMs > 0) {
+        const std::optional<qint64> lengthMs = tags.lengthOf(path);
+        if (lengthMs && *lengthMs > 0) {
             ++length.timed;
             // A damaged cache row or tag can claim any length: the sum stops at the
             // largest one rather than wrapping round to a negative time.
-            if (qAddOverflow(length.totalMs, found->lengthMs, &length.totalMs))
+            if (qAddOverflow(length.totalMs, *lengthMs, &length.totalMs))
                 length.totalMs = std::numeric_limits<qint64>::max();
         }
     }
@@ -46,7 +46,7 @@ QString listLengthText(const ListLength &length, const QLocale &locale)
     return text + lengthText(length.totalMs, locale);
 }
 
-QStringList tagScanOrder(const PlayList &list, const QHash<QString, TagInfo> &known, int first, int count,
+QStringList tagScanOrder(const PlayList &list, TagsView known, int first, int count,
                          bool rest)
 {
     const int total = list.count();
@@ -54,11 +54,14 @@ QStringList tagScanOrder(const PlayList &list, const QHash<QString, TagInfo> &kn
     const int end = std::clamp(first + std::max(count, 0), first, total);
     QStringList order;
     QString path;
+    // The buffer is reused for every entry and each path taken is a copy of its own size:
+    // sharing the buffer would make the next entry allocate it anew, with room to spare
+    // that the scan would then hold for every path of the list.
     const auto take = [&](int i) {
         path.resize(0);
         list.appendPath(i, path);
         if (!known.contains(path))
-            order.append(path);
+            order.append(QStringView(path).toString());
     };
     for (int i = first; i < end; ++i)
         take(i);

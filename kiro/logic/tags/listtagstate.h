@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/tagtable.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ struct ListLength {
 };
 
 // The length of `list` from `tags` (by path).
-ListLength listLength(const PlayList &list, const QHash<QString, TagInfo> &tags);
+ListLength listLength(const PlayList &list, TagsView tags);
 
 // The status line's text for `length`, numbers grouped as `locale` does: "0 files",
 // "1 file", "1,234 files" while no length is known; "1,234 files, 3 days 4:05:06" once
@@ -30,7 +30,7 @@ QString listLengthText(const ListLength &length, const QLocale &locale);
 // The paths of `list` whose tags `known` lacks, in the order to read them: the entries
 // first to first + count - 1 (the rows in view, clipped to the list) first, then, when
 // `rest` is set, every other entry in list order.
-QStringList tagScanOrder(const PlayList &list, const QHash<QString, TagInfo> &known, int first, int count,
+QStringList tagScanOrder(const PlayList &list, TagsView known, int first, int count,
                          bool rest);
 
 } // namespace kiro

@@ -2,6 +2,8 @@
 
 #include "logic/tags/tagbounds.h"
 
+#include "common/freedmemory.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMetaObject>
@@ -102,6 +104,14 @@ void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
     m_running = true;
     m_worker = std::thread([this, run] {
         coordinate(*run);
+        // The run stays until its thread is joined, which may be at the next scan: what
+        // it gathered goes now, and with it the memory the readers and the cache's
+        // answers left free in their threads' heaps.
+        run->paths = {};
+        run->recheck = {};
+        std::vector<CachedTags>().swap(run->fresh);
+        std::vector<CachedTags>().swap(run->seen);
+        tonvella::releaseFreedMemory();
         run->ended = true;
     });
 }
@@ -114,8 +124,8 @@ void TagScanner::loadCacheOnce()
     m_cache.prune(nowMs() - qint64(kForgetAfterDays) * 24 * 3600 * 1000);
     for (CachedTags &entry : m_cache.loadAll()) {
         // A reading with numbers no file can have is read again from the file.
-        if (std::optional<CachedTags> sane = saneCachedTags(std::move(entry)))
-            m_cached.insert(sane->path, std::move(*sane));
+        if (const std::optional<CachedTags> sane = saneCachedTags(std::move(entry)))
+            m_cached.insert(*sane);
     }
 }
 
@@ -129,9 +139,8 @@ std::vector<std::optional<CachedTags>> TagScanner::cached(const QStringList &pat
     QStringList asked;
     std::vector<size_t> askedAt;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const auto hit = m_cached.constFind(paths[i]);
-        if (hit != m_cached.cend()) {
-            hits[size_t(i)] = *hit;
+        if (std::optional<CachedTags> hit = m_cached.find(paths[i])) {
+            hits[size_t(i)] = std::move(hit);
         } else if (finds) {
             asked.append(paths[i]);
             askedAt.push_back(size_t(i));
@@ -146,7 +155,7 @@ std::vector<std::optional<CachedTags>> TagScanner::cached(const QStringList &pat
             continue;
         std::optional<CachedTags> sane = saneCachedTags(std::move(*found[k]));
         if (sane)
-            m_cached.insert(sane->path, *sane);
+            m_cached.insert(*sane);
         hits[askedAt[k]] = std::move(sane);
     }
     return hits;
@@ -168,7 +177,7 @@ void TagScanner::keep(const std::vector<CachedTags> &entries)
     const std::lock_guard lock(m_cacheMutex);
     m_cache.store(entries);
     for (const CachedTags &entry : entries)
-        m_cached.insert(entry.path, entry);
+        m_cached.insert(entry);
 }
 
 // The coordinator: cache first, then the readers, then the cache again. Everything it

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/tagtable.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -53,7 +53,7 @@ public:
     bool isRunning() const { return m_running; }
 
     // Every reading this scanner has delivered, by path.
-    const QHash<QString, TagInfo> &known() const { return m_known; }
+    const TagTable &known() const { return m_known; }
 
 Q_SIGNALS:
     // A batch of readings: paths[i] has tags[i].
@@ -104,10 +104,10 @@ private:
     bool m_cacheLoaded = false;
     std::atomic<bool> m_pruned{false};
     // What the cache held (all of it, or what was found), and what was written to it.
-    QHash<QString, CachedTags> m_cached;
+    CachedTagTable m_cached;
     quint64 m_generation = 0;
     bool m_running = false;
-    QHash<QString, TagInfo> m_known;
+    TagTable m_known;
 };
 
 } // namespace kiro

@@ -55,7 +55,7 @@ void MprisService::controlOrder(PlayOrder &order)
         m_player->setOrder(&order);
 }
 
-void MprisService::setKnownTags(const QHash<QString, TagInfo> *tags)
+void MprisService::setKnownTags(TagsView tags)
 {
     m_commands.setKnownTags(tags);
 }

@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -44,7 +43,7 @@ public:
     // player has not told of the loaded file; null for none. `tags` must outlive this
     // object or be replaced first. Call knownTagsChanged() when it changed, so that
     // Metadata is published again if it differs.
-    void setKnownTags(const QHash<QString, TagInfo> *tags);
+    void setKnownTags(TagsView tags);
     void knownTagsChanged();
 
     // Inside a call from the bus to one of the interfaces: answers it with the error

@@ -10,7 +10,7 @@
 
 namespace kiro {
 
-frmJump::frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *parent)
+frmJump::frmJump(PlayList &list, TagsView tags, QWidget *parent)
     : QDialog(parent), m_results(list, tags), m_text(new QLineEdit(this)), m_matches(new QListView(this))
 {
     setWindowTitle(tr("Jump to file"));

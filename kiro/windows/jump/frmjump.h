@@ -20,7 +20,7 @@ class frmJump : public QDialog {
     Q_OBJECT
 public:
     // `list` and `tags` (may be null) must outlive the window.
-    frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *parent = nullptr);
+    frmJump(PlayList &list, TagsView tags, QWidget *parent = nullptr);
 
     // Clears the text, shows every entry with play list row `row` chosen, focuses the
     // text box, and indexes the list for the first word.

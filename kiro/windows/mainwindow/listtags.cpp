@@ -8,11 +8,11 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QScrollBar>
-#include <QSet>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kiro {
 
@@ -23,12 +23,6 @@ constexpr int kRefreshMs = 250;
 // Laying out the Title mode's names costs time linear in the list: while tags pour in,
 // once a second is enough.
 constexpr qint64 kNamesMs = 1000;
-
-const QHash<QString, TagInfo> &noTags()
-{
-    static const QHash<QString, TagInfo> none;
-    return none;
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ ListTags::~ListTags()
     m_list.setTags(nullptr);
 }
 
-const QHash<QString, TagInfo> *ListTags::known() const
+const TagTable *ListTags::known() const
 {
     return m_scanner ? &m_scanner->known() : nullptr;
 }
@@ -152,14 +146,16 @@ void ListTags::scanUnknown()
 
 QStringList ListTags::knownInList() const
 {
-    const QHash<QString, TagInfo> &known = m_scanner->known();
+    const TagTable &known = m_scanner->known();
     QStringList paths;
-    QSet<QString> taken;
+    // By the table's own index: a set of the paths would copy each of them once more.
+    std::vector<bool> taken(size_t(known.size()), false);
     const int count = m_list.count();
     for (int i = 0; i < count; ++i) {
         QString path = m_list.Path(i);
-        if (known.contains(path) && !taken.contains(path)) {
-            taken.insert(path);
+        const int index = known.indexOf(path);
+        if (index >= 0 && !taken[size_t(index)]) {
+            taken[size_t(index)] = true;
             paths.append(std::move(path));
         }
     }
@@ -186,7 +182,7 @@ void ListTags::refresh()
     m_refreshTimer.stop();
     m_refreshed.start();
     const bool whole = m_list.count() <= kWholeListLimit;
-    const QHash<QString, TagInfo> &tags = m_scanner && whole ? m_scanner->known() : noTags();
+    const TagsView tags = m_scanner && whole ? TagsView(m_scanner->known()) : TagsView();
     if (m_length)
         m_length->setText(listLengthText(listLength(m_list, tags), QLocale()));
     if (!std::exchange(m_tagsArrived, false) || m_list.ShowMode() != ShowTitle || !m_namesChanged)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/tagtable.h"
 #include "logic/playlist/listchange.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -49,7 +49,7 @@ public:
     ~ListTags() override;
 
     // Every reading made so far, by path; null when no tags are read.
-    const QHash<QString, TagInfo> *known() const;
+    const TagTable *known() const;
 
     // Lists longer than this have only the entries in view read (the rest as they come
     // into view) and show no length: keeping the tags of every entry of a list of a

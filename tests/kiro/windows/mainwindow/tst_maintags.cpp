@@ -193,14 +193,14 @@ void TestMainTags::longListIsReadAsItComesIntoView()
 
     // Only what is in view is read; the end of the list once it is scrolled to.
     const QString last = paths.last();
-    const QHash<QString, TagInfo> *tags = w.playList().tags();
+    const TagsView tags = w.playList().tags();
     QVERIFY(tags);
-    QTRY_VERIFY_WITH_TIMEOUT(tags->contains(paths.first()), kWaitMs);
-    QVERIFY(tags->size() < 10000);
-    QVERIFY(!tags->contains(last));
+    QTRY_VERIFY_WITH_TIMEOUT(tags.contains(paths.first()), kWaitMs);
+    QVERIFY(tags.size() < 10000);
+    QVERIFY(!tags.contains(last));
     rig.list()->scrollTo(w.playList().index(count - 1));
-    QTRY_VERIFY_WITH_TIMEOUT(tags->contains(last), kWaitMs);
-    QVERIFY(tags->size() < 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(tags.contains(last), kWaitMs);
+    QVERIFY(tags.size() < 20000);
 }
 
 // A file rewritten since its tags were read shows its new tags once it is added again or
