@@ -32,8 +32,10 @@ public:
     FS(const FS &) = delete;
     FS &operator=(const FS &) = delete;
 
-    // Walks StartDir depth-first and appends, with List.AddItem, the full path of every
-    // regular file whose name matches the ";"-separated FilePattern (see PatternList).
+    // Walks StartDir depth-first and appends, with List.AddItems (one call for each
+    // folder's files, which by default adds them one by one with AddItem), the full path
+    // of every regular file whose name matches the ";"-separated FilePattern (see
+    // PatternList).
     //
     // Order: in each folder, first everything below its subfolders, taking the
     // subfolders from the last in name order to the first, then the folder's own
@@ -73,10 +75,11 @@ public:
 
     // As above, but ends soon once stop is requested, from another thread or from an
     // event the search processes: it looks at stop before each folder, each entry of a
-    // folder being read (on its reading threads too) and each path it adds. It then
-    // returns with what was added kept, lbl as it last was, nothing more shown (not even
-    // the skipped names) and nothing thrown for it; a search stopped before its start
-    // folder was read adds nothing and throws nothing.
+    // folder being read (on its reading threads too) and each path it adds (or each
+    // folder's files, for a list whose AddItems looks once). It then returns with what
+    // was added kept, lbl as it last was, nothing more shown (not even the skipped
+    // names) and nothing thrown for it; a search stopped before its start folder was
+    // read adds nothing and throws nothing.
     void SearchFile(ResultList &List, const QString &StartDir, const QString &FilePattern, StatusCaption &lbl,
                     std::stop_token stop);
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
+#include <utility>
 
 namespace trawlex {
 
@@ -15,6 +17,20 @@ namespace {
 // more would only contend. Storage that makes the walk wait gets the rest of the pool.
 constexpr int kFirstThreads = 2;
 constexpr auto kSlowRead = std::chrono::microseconds(100);
+
+// Moves what into later, to be freed there; without room for it, or without later, it
+// stays where it is, for the caller to free at once.
+template <typename T>
+void keepForLater(std::vector<T> *later, T &what) noexcept
+{
+    if (!later)
+        return;
+    try {
+        later->push_back(std::move(what));
+    } catch (const std::bad_alloc &) {
+        // Nothing was moved.
+    }
+}
 
 } // namespace
 
@@ -162,7 +178,7 @@ void ReadAhead::finishRead(Folder &folder, std::unique_lock<std::mutex> &lock)
     folder.m_state = Folder::State::Read;
     folder.m_ready.store(true, std::memory_order_release);
     if (folder.m_dropped)
-        dropLocked(folder);
+        dropLocked(folder, nullptr);
     else if (m_awaited == &folder)
         m_folderRead.notify_one();
 }
@@ -231,11 +247,16 @@ void ReadAhead::leaveWindow(Folder &folder)
 
 void ReadAhead::drop(Folder &folder)
 {
-    const std::lock_guard lock(m_mutex);
-    dropLocked(folder);
+    // Freeing a folder's paths takes longer than the rest of dropping it: done with the
+    // lock held, it would keep the readers waiting.
+    Freed freed;
+    {
+        const std::lock_guard lock(m_mutex);
+        dropLocked(folder, &freed);
+    }
 }
 
-void ReadAhead::dropLocked(Folder &folder)
+void ReadAhead::dropLocked(Folder &folder, Freed *freed)
 {
     folder.m_dropped = true;
     switch (folder.m_state) {
@@ -247,11 +268,14 @@ void ReadAhead::dropLocked(Folder &folder)
         return;
     case Folder::State::Read:
         leaveWindow(folder);
+        keepForLater(freed ? &freed->prepared : nullptr, folder.m_prepared);
         folder.m_prepared = PreparedFolder();
         break;
     }
     for (const std::shared_ptr<Folder> &child : folder.m_children)
-        dropLocked(*child);
+        dropLocked(*child, freed);
+    if (!folder.m_children.empty())
+        keepForLater(freed ? &freed->children : nullptr, folder.m_children);
     folder.m_children.clear();
 }
 

@@ -107,7 +107,14 @@ private:
     void finishRead(Folder &folder, std::unique_lock<std::mutex> &lock);
     std::vector<std::shared_ptr<Folder>> childrenOf(const Folder &folder) const;
     bool willBeEntered(const Folder &folder) const;
-    void dropLocked(Folder &folder);
+    // What dropping folders took out of them, to be freed once the lock is released.
+    struct Freed {
+        std::vector<PreparedFolder> prepared;
+        std::vector<std::vector<std::shared_ptr<Folder>>> children;
+    };
+    // Drops folder and what was read below it; with freed, their listings and children
+    // move there instead of being freed under the lock.
+    void dropLocked(Folder &folder, Freed *freed);
 
     FolderReader &m_reader;
     const PatternList &m_patterns;

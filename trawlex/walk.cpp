@@ -121,13 +121,15 @@ Walk::Outcome Walk::searchFolder(ReadAhead &ahead, const ReadAhead::Folder &fold
             return Outcome::Abandoned;
     }
 
-    for (const QString &path : folder.prepared().files) {
-        if (m_stop.stop_requested())
-            return Outcome::Abandoned;
-        if (!m_list.AddItem(path)) {
+    if (const QStringList &files = folder.prepared().files; !files.isEmpty()) {
+        const ResultList::Added added =
+            m_list.AddItems(std::span<const QString>(files.constData(), size_t(files.size())), m_stop);
+        if (added.full) {
             m_messages.showMessage(kFullListMessage);
             return Outcome::Abandoned;
         }
+        if (added.count < size_t(files.size()))
+            return Outcome::Abandoned;
     }
 
     if (parent)

@@ -16,7 +16,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <iterator>
 #include <limits>
+#include <stop_token>
 
 #include <sys/stat.h>
 
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void procLeadsNowhereElse();
     void fullListStopsEverything_data();
     void fullListStopsEverything();
+    void addItemsTakesWhatTheListTakes_data();
+    void addItemsTakesWhatTheListTakes();
     void failingSubfolderIsSkipped_data();
     void failingSubfolderIsSkipped();
     void startFolderFailure_data();
@@ -363,6 +367,51 @@ void TestFS::fullListStopsEverything()
     QVERIFY(log.size() >= 2);
     QCOMPARE(log.at(log.size() - 2), "refused:" + order.at(capacity));
     QCOMPARE(log.last(), messages.shown.first().prepend("box:"));
+}
+
+void TestFS::addItemsTakesWhatTheListTakes_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("stopAfter"); // entries added before the stop is requested; -1 never
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("room for all") << 10 << -1 << 3 << false;
+    QTest::newRow("full after one") << 1 << -1 << 1 << true;
+    QTest::newRow("full at once") << 0 << -1 << 0 << true;
+    QTest::newRow("stopped before the call") << 10 << 0 << 0 << false;
+    QTest::newRow("stopped after two") << 10 << 2 << 2 << false;
+}
+
+// The batch a walk hands over for a folder's files, taken one by one by a list that
+// only knows AddItem: it ends at the first refused or once a stop comes.
+void TestFS::addItemsTakesWhatTheListTakes()
+{
+    QFETCH(int, capacity);
+    QFETCH(int, stopAfter);
+    Log log;
+    LoggedList list(log, capacity);
+    std::stop_source stop;
+    if (stopAfter == 0)
+        stop.request_stop();
+    const QString texts[] = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")};
+    // A stop that comes while the list takes an entry, as from another thread.
+    struct StoppingList final : trawlex::ResultList {
+        LoggedList &inner;
+        std::stop_source &stop;
+        int stopAfter;
+        StoppingList(LoggedList &l, std::stop_source &s, int after) : inner(l), stop(s), stopAfter(after) {}
+        bool AddItem(const QString &text) override
+        {
+            const bool added = inner.AddItem(text);
+            if (inner.items.size() == stopAfter)
+                stop.request_stop();
+            return added;
+        }
+    } stopping(list, stop, stopAfter);
+    const trawlex::ResultList::Added added = stopping.AddItems(texts, stop.get_token());
+    QTEST(int(added.count), "added");
+    QTEST(added.full, "full");
+    QCOMPARE(list.items, QStringList(std::begin(texts), std::begin(texts) + added.count));
 }
 
 void TestFS::failingSubfolderIsSkipped_data()

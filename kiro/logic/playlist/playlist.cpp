@@ -171,6 +171,20 @@ void PlayListBuilder::append(QString path)
     m_entries.push_back(m_store.add(path, m_mode));
 }
 
+size_t PlayListBuilder::append(std::span<const QString> paths) noexcept
+{
+    size_t added = 0;
+    try {
+        for (const QString &path : paths) {
+            m_entries.push_back(m_store.add(path, m_mode));
+            ++added;
+        }
+    } catch (const std::bad_alloc &) {
+        // The entries made so far are whole; the caller learns where it ended.
+    }
+    return added;
+}
+
 void PlayListBuilder::clear()
 {
     m_entries.clear();

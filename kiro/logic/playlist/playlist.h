@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <vector>
 
 namespace kiro {
@@ -39,6 +40,10 @@ public:
     void reserve(size_t count);
     // Adds an entry for `path`, without a random mark.
     void append(QString path);
+    // Adds an entry for each of `paths`, in order, without random marks, until memory
+    // runs out; returns how many it added (those stay). For a caller that hands over
+    // paths in large batches, each under one lock.
+    size_t append(std::span<const QString> paths) noexcept;
     // Drops every entry added so far; the room for entries stays.
     void clear();
     // Keeps the first `count` entries and drops the rest; nothing when there are no more.

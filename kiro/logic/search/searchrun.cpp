@@ -59,6 +59,10 @@ void SearchRun::settleStop()
 SearchRun::SearchRun(const SearchRunContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
+    m_gather.setSingleShot(true);
+    m_gather.setTimerType(Qt::PreciseTimer);
+    m_gather.setInterval(SearchStream::kGather);
+    connect(&m_gather, &QTimer::timeout, this, [this] { deliver(); });
 }
 
 SearchRun::~SearchRun()
@@ -179,6 +183,8 @@ void SearchRun::start(const QString &dir, const QString &exts)
     });
     if (!m_events.empty())
         postDeliver();
+    else
+        m_gather.start();
 }
 
 bool SearchRun::consume(Clock::time_point until)
@@ -257,6 +263,8 @@ void SearchRun::deliver()
     }
     if (!m_events.empty() || m_deliverAgain)
         postDeliver();
+    else
+        m_gather.start();
 }
 
 void SearchRun::stopWalk()
@@ -275,6 +283,7 @@ void SearchRun::stopWalk()
 
 void SearchRun::finish()
 {
+    m_gather.stop();
     PlayListBuilder built = m_stream->close(m_accepted);
     stopWalk();
     m_stream.reset();
@@ -303,6 +312,7 @@ void SearchRun::finish()
 
 void SearchRun::abandon() noexcept
 {
+    m_gather.stop();
     if (m_stream)
         m_stream->close(0);
     stopWalk();

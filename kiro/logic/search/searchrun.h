@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <deque>
@@ -43,7 +44,8 @@ struct SearchRunContext {
 // The walk runs on a worker thread. What it shows (progress captions, messages) and what
 // it finds reach this object's thread in the order the walk produced them, and only
 // there touch the host, the message sink and the list; the thread never runs a nested
-// event loop for it. A search that ends within kWaitAtStart is shown in full before
+// event loop for it; it takes what the walk wrote in batches, every SearchStream::kGather.
+// A search that ends within kWaitAtStart is shown in full before
 // Reload returns, so a small search looks exactly as it always did; a longer one goes on
 // from the event loop, in slices of at most kSlice, so the window repaints, resizes and
 // answers its desktop controls meanwhile.
@@ -173,6 +175,9 @@ private:
     size_t m_accepted = 0;
     std::optional<BusyGuard> m_busy;
     std::optional<SearchWindowDisabledGuard> m_disabled;
+    // Takes what the walk wrote meanwhile, every SearchStream::kGather while a run goes on
+    // from the event loop: the walk itself wakes the window only at its end.
+    QTimer m_gather;
     // Set while events are shown: a message box's own event loop may call deliver().
     bool m_delivering = false;
     bool m_deliverAgain = false;

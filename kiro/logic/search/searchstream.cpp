@@ -1,5 +1,6 @@
 #include "logic/search/searchstream.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kiro {
@@ -8,62 +9,59 @@ SearchStream::SearchStream(PlayListBuilder built) : m_built(std::move(built)) {}
 
 bool SearchStream::AddItem(const QString &text)
 {
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return true;
-        try {
-            m_built.append(text);
-        } catch (const std::bad_alloc &) {
-            // The walk then shows its full-list message and ends, as a list out of room.
-            return false;
-        }
-        if (!m_events.empty() && m_events.back().kind == SearchEvent::Kind::Results) {
-            ++m_events.back().count;
-            return true;
-        }
-        wake = push(SearchEvent{SearchEvent::Kind::Results, QString(), 1});
+    std::lock_guard lock(m_mutex);
+    if (m_closed)
+        return true;
+    try {
+        m_built.append(text);
+    } catch (const std::bad_alloc &) {
+        // The walk then shows its full-list message and ends, as a list out of room.
+        return false;
     }
-    if (wake)
-        wake();
+    pushResults(1);
     return true;
+}
+
+trawlex::ResultList::Added SearchStream::AddItems(std::span<const QString> texts, const std::stop_token &stop)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closed)
+        return {texts.size(), false};
+    if (stop.stop_requested())
+        return {};
+    const size_t added = m_built.append(texts);
+    if (added > 0)
+        pushResults(qsizetype(added));
+    // Short of memory: the walk shows its full-list message and ends.
+    return {added, added < texts.size()};
 }
 
 void SearchStream::setCaption(const QString &caption)
 {
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return;
-        wake = push(SearchEvent{SearchEvent::Kind::Caption, caption, 0});
-    }
-    if (wake)
-        wake();
+    std::lock_guard lock(m_mutex);
+    if (!m_closed)
+        push(SearchEvent{SearchEvent::Kind::Caption, caption, 0});
 }
 
 void SearchStream::showMessage(const QString &text)
 {
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return;
-        wake = push(SearchEvent{SearchEvent::Kind::Message, text, 0});
-    }
-    if (wake)
-        wake();
+    std::lock_guard lock(m_mutex);
+    if (!m_closed)
+        push(SearchEvent{SearchEvent::Kind::Message, text, 0});
 }
 
-std::function<void()> SearchStream::push(SearchEvent &&event)
+void SearchStream::push(SearchEvent &&event)
 {
     m_events.push_back(std::move(event));
-    m_changed.notify_all();
-    if (m_told || !m_wake)
-        return {};
-    m_told = true;
-    return m_wake;
+}
+
+void SearchStream::pushResults(qsizetype added)
+{
+    if (!m_events.empty() && m_events.back().kind == SearchEvent::Kind::Results) {
+        m_events.back().count += added;
+        return;
+    }
+    push(SearchEvent{SearchEvent::Kind::Results, QString(), added});
 }
 
 void SearchStream::end()
@@ -89,7 +87,7 @@ void SearchStream::setWaker(std::function<void()> wake)
         std::lock_guard lock(m_mutex);
         m_wake = wake;
         m_told = false;
-        if (m_wake && (m_ended || !m_events.empty())) {
+        if (m_wake && m_ended) {
             m_told = true;
             now = true;
         }
@@ -114,8 +112,15 @@ bool SearchStream::take(std::deque<SearchEvent> &out)
 
 bool SearchStream::waitUntil(std::chrono::steady_clock::time_point deadline)
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_until(lock, deadline, [this] { return m_ended || !m_events.empty(); });
+    for (;;) {
+        const Clock::time_point until = std::min(deadline, Clock::now() + kGather);
+        if (m_changed.wait_until(lock, until, [this] { return m_ended; }) || !m_events.empty())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+    }
 }
 
 PlayListBuilder SearchStream::close(size_t accepted)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 using namespace kiro;
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
 
     void insertKeepsSelectedEntry();
     void builtEntriesGoInAsTheirPaths();
+    void batchBuiltEntriesMatchOneByOne_data();
+    void batchBuiltEntriesMatchOneByOne();
     void removeAt_data();
     void removeAt();
     void clearEmptiesEverything();
@@ -170,6 +173,41 @@ void TestPlayList::builtEntriesGoInAsTheirPaths()
         QCOMPARE(byBuilder.SelectedEntry(), byPaths.SelectedEntry());
         QCOMPARE(byBuilder.unmarkedCount(), byBuilder.count());
     }
+}
+
+void TestPlayList::batchBuiltEntriesMatchOneByOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("paths");
+
+    const QStringList mixed{"/m/a/1.mp3", "/m/a/2.mp3", "/m/b/3.mp3", "/4.mp3", "5.mp3", "", "/m/a/6.mp3"};
+    for (int mode = ShowFileName; mode <= ShowFullPath; ++mode)
+        QTest::addRow("mixed folders, mode %d", mode) << mode << mixed;
+    QTest::newRow("one folder's files") << int(ShowFolderAndFile)
+                                        << QStringList{"/m/x/1.mp3", "/m/x/2.mp3", "/m/x/3.mp3"};
+    QTest::newRow("nothing") << int(ShowFolderAndFile) << QStringList();
+}
+
+// A batch handed over at once gives the entries the same paths and names would one by one.
+void TestPlayList::batchBuiltEntriesMatchOneByOne()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, paths);
+    PlayList oneByOne;
+    PlayList batched;
+    oneByOne.setShowMode(mode);
+    batched.setShowMode(mode);
+    PlayListBuilder single = oneByOne.builder();
+    for (const QString &path : paths)
+        single.append(path);
+    PlayListBuilder batch = batched.builder();
+    QCOMPARE(batch.append(std::span<const QString>(paths.constData(), size_t(paths.size()))), size_t(paths.size()));
+    oneByOne.insertBuilt(0, std::move(single));
+    batched.insertBuilt(0, std::move(batch));
+    QCOMPARE(batched.paths(), paths);
+    QCOMPARE(batched.paths(), oneByOne.paths());
+    QCOMPARE(displays(batched), displays(oneByOne));
+    QCOMPARE(batched.SelectedEntry(), paths.isEmpty() ? -1 : 0);
 }
 
 void TestPlayList::removeAt_data()

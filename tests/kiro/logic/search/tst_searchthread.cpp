@@ -11,6 +11,7 @@
 #include "logic/search/searchrun.h"
 #include "logic/search/searchstate.h"
 #include "logic/search/searchstep.h"
+#include "logic/search/searchstream.h"
 
 #include "trawlex/folderreader.h"
 #include "trawlex/fs.h"
@@ -29,6 +30,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <span>
+#include <stop_token>
 #include <thread>
 
 using namespace kiro;
@@ -155,6 +159,8 @@ private Q_SLOTS:
 
     void nextStep_data();
     void nextStep();
+    void streamGathersWhatTheWorkerWrote_data();
+    void streamGathersWhatTheWorkerWrote();
 
     void windowAnswersDuringASlowSearch();
     void stopEndsTheRunAtOnceKeepingWhatWasShown();
@@ -256,6 +262,84 @@ void TestSearchThread::nextStep()
     QFETCH(bool, ended);
     QFETCH(bool, timeLeft);
     QTEST(nextSearchStep(stop, waiting, ended, timeLeft), "step");
+}
+
+void TestSearchThread::streamGathersWhatTheWorkerWrote_data()
+{
+    // What the worker does: "caption:TEXT", "files:N", "box:TEXT", "stop", "end".
+    QTest::addColumn<QStringList>("writes");
+    // What the window takes: "caption:TEXT", "results:N", "box:TEXT".
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("wakes");
+
+    QTest::newRow("a folder's files make one event with the next")
+        << QStringList{"caption:a", "files:2", "files:3", "caption:b", "files:1"}
+        << QStringList{"caption:a", "results:5", "caption:b", "results:1"} << 0;
+    QTest::newRow("a message between files")
+        << QStringList{"files:2", "box:m", "files:1", "end"} << QStringList{"results:2", "box:m", "results:1"} << 1;
+    QTest::newRow("nothing added once stopped")
+        << QStringList{"files:1", "stop", "files:4", "caption:c"} << QStringList{"results:1", "caption:c"} << 0;
+}
+
+// The worker's writes reach the window in order, merged into few events, and only the
+// worker's end wakes the window.
+void TestSearchThread::streamGathersWhatTheWorkerWrote()
+{
+    QFETCH(QStringList, writes);
+    PlayList list;
+    SearchStream stream(list.builder());
+    int wakes = 0;
+    stream.setWaker([&wakes] { ++wakes; });
+    std::stop_source stop;
+    int made = 0;
+    size_t added = 0;
+    for (const QString &write : writes) {
+        const QString arg = write.section(u':', 1);
+        if (write.startsWith(QLatin1String("caption:"))) {
+            stream.setCaption(arg);
+        } else if (write.startsWith(QLatin1String("box:"))) {
+            stream.showMessage(arg);
+        } else if (write.startsWith(QLatin1String("files:"))) {
+            QStringList files;
+            for (int i = arg.toInt(); i > 0; --i)
+                files << QStringLiteral("/t/%1.mp3").arg(made++);
+            const trawlex::ResultList::Added result =
+                stream.AddItems(std::span<const QString>(files.constData(), size_t(files.size())), stop.get_token());
+            QVERIFY(!result.full);
+            added += result.count;
+        } else if (write == QLatin1String("stop")) {
+            stop.request_stop();
+        } else if (write == QLatin1String("end")) {
+            stream.end();
+        }
+    }
+    std::deque<SearchEvent> taken;
+    QCOMPARE(stream.take(taken), writes.contains(QStringLiteral("end")));
+    QStringList events;
+    for (const SearchEvent &event : taken) {
+        switch (event.kind) {
+        case SearchEvent::Kind::Caption:
+            events << QStringLiteral("caption:") + event.text;
+            break;
+        case SearchEvent::Kind::Results:
+            events << QStringLiteral("results:%1").arg(event.count);
+            break;
+        case SearchEvent::Kind::Message:
+            events << QStringLiteral("box:") + event.text;
+            break;
+        }
+    }
+    QTEST(events, "events");
+    QTEST(wakes, "wakes");
+
+    // Closed, the stream hands over what was added and takes no more.
+    PlayListBuilder built = stream.close(added);
+    const QString late[] = {QStringLiteral("/t/late.mp3")};
+    QCOMPARE(stream.AddItems(late, {}).count, size_t(1));
+    list.insertBuilt(0, std::move(built));
+    QCOMPARE(size_t(list.count()), added);
+    if (added > 0)
+        QCOMPARE(list.Path(0), QStringLiteral("/t/0.mp3"));
 }
 
 SearchRun &TestSearchThread::run()
