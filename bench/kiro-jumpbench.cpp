@@ -3,8 +3,10 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". The window folds the list's texts as it
-// opens; the program prints when that is done and types from then on.
+// match list painted), then "slowest <ms> ms". The program prints when the window is
+// open and when the list is indexed, and types from then on. Last, with the word still
+// shown, it adds 20 entries one at a time, as 20 files opened from outside would, and
+// prints how long they took.
 
 #include "logic/playlist/playlist.h"
 #include "windows/jump/frmjump.h"
@@ -69,5 +71,15 @@ int main(int argc, char **argv)
                     static_cast<long long>(ms));
     }
     std::printf("slowest %lld ms over %d entries\n", static_cast<long long>(slowest), list.count());
+
+    QElapsedTimer adding;
+    adding.start();
+    for (int i = 0; i < 20; ++i) {
+        list.appendPaths({QStringLiteral("/music/Opened/%1 %2.flac").arg(i).arg(word)});
+        window.matchList()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    std::printf("20 additions with the window open in %lld ms, %d matches\n",
+                static_cast<long long>(adding.elapsed()), window.results().rowCount());
     return 0;
 }
