@@ -3,11 +3,14 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". The program prints when the window is
-// open and when the list is indexed, and types from then on. Last, with the word still
-// shown, it adds 20 entries one at a time, as 20 files opened from outside would, and
-// prints how long they took.
+// match list painted), then "slowest <ms> ms". As in the player, the jump index is kept
+// from the start, so the list is indexed in the background as it fills; the program
+// prints when that is done, then opens the window (made then, as the player makes it at
+// its first use) and prints how long it took, and types from then on. Last, with the
+// word still shown, it adds 20 entries one at a time, as 20 files opened from outside
+// would, and prints how long they took.
 
+#include "logic/jump/jumpkeeper.h"
 #include "logic/playlist/playlist.h"
 #include "windows/jump/frmjump.h"
 
@@ -36,6 +39,9 @@ int main(int argc, char **argv)
         return 1;
     }
     kiro::PlayList list;
+    kiro::JumpKeeper keeper(list);
+    QElapsedTimer filling;
+    filling.start();
     kiro::PlayListBuilder built = list.builder();
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
@@ -44,18 +50,22 @@ int main(int argc, char **argv)
         built.append(QString::fromUtf8(line));
     }
     list.appendBuilt(std::move(built));
+    const qint64 filled = filling.elapsed();
+    // The event loop runs as in the player: the index follows in its slices.
+    while (!keeper.isCurrent()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    std::printf("list read in %lld ms, indexed in the background %lld ms later\n",
+                static_cast<long long>(filled), static_cast<long long>(filling.elapsed() - filled));
 
-    kiro::frmJump window(list, nullptr);
     QElapsedTimer opening;
     opening.start();
+    kiro::frmJump window(keeper);
     window.show();
     window.start(0);
     QCoreApplication::processEvents();
     std::printf("window open in %lld ms\n", static_cast<long long>(opening.elapsed()));
-    // A user reads the window before typing; the first word should find the list folded.
-    while (!window.results().isReady())
-        QThread::msleep(5);
-    std::printf("list indexed %lld ms after the key that opened it\n", static_cast<long long>(opening.elapsed()));
 
     const QString word = QString::fromLocal8Bit(argv[2]);
     qint64 slowest = 0;

@@ -13,6 +13,17 @@ namespace kiro {
 frmJump::frmJump(PlayList &list, const QHash<QString, TagInfo> *tags, QWidget *parent)
     : QDialog(parent), m_results(list, tags), m_text(new QLineEdit(this)), m_matches(new QListView(this))
 {
+    setUp();
+}
+
+frmJump::frmJump(JumpKeeper &keeper, QWidget *parent)
+    : QDialog(parent), m_results(keeper), m_text(new QLineEdit(this)), m_matches(new QListView(this))
+{
+    setUp();
+}
+
+void frmJump::setUp()
+{
     setWindowTitle(tr("Jump to file"));
     m_text->setPlaceholderText(tr("Words of the name, folder, title or artist"));
     m_text->setClearButtonEnabled(true);
