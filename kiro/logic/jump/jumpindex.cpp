@@ -206,9 +206,23 @@ void JumpIndex::release(Span span)
     }
 }
 
-bool JumpIndex::wasteful(const Piece &piece) const
+bool JumpIndex::wasteful(const Piece &piece)
 {
     return piece.installed && size_t(piece.live) * 2 < piece.ends.size();
+}
+
+bool JumpIndex::wasteful() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [](const std::unique_ptr<Piece> &piece) { return piece && wasteful(*piece); });
+}
+
+std::string_view JumpIndex::folded(int row) const
+{
+    const Span span = m_spans[size_t(row)];
+    if (span.piece == kNoPiece || !m_pieces[span.piece]->installed)
+        return {};
+    return text(row);
 }
 
 size_t JumpIndex::textBytes() const
@@ -435,8 +449,13 @@ int JumpIndex::compact()
     if (!any)
         return 0;
     // A wasteful open piece takes no more: its rows go elsewhere and it goes away.
-    if (m_open != kNoPiece && wasted[m_open])
-        m_open = kNoPiece;
+    if (m_open != kNoPiece && wasted[m_open]) {
+        const std::uint32_t open = std::exchange(m_open, kNoPiece);
+        if (m_pieces[open]->live == 0) {
+            m_pieces[open].reset();
+            m_freePieces.push_back(open);
+        }
+    }
     int marked = 0;
     for (size_t row = 0; row < m_spans.size(); ++row) {
         const std::uint32_t p = m_spans[row].piece;

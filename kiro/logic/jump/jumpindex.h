@@ -150,8 +150,13 @@ public:
     // than half used, so that their room is given back; returns how many. A quick scan
     // of the rows when none is so.
     int compact();
+    // Whether compact() would mark any row.
+    bool wasteful() const;
     // Bytes of folded text kept, used or not.
     size_t textBytes() const;
+    // The folded text row `row` is matched against, its parts each ended by a byte no
+    // typed word holds; empty for a row not indexed.
+    std::string_view folded(int row) const;
 
 private:
     static constexpr std::uint32_t kNoPiece = 0xffffffffu;
@@ -178,7 +183,7 @@ private:
     // Adds the texts of `count` entries to piece `p`, threads permitting.
     void foldInto(std::uint32_t p, const std::vector<int> &rows, size_t begin, size_t end,
                   const EntryPieces &text);
-    bool wasteful(const Piece &piece) const;
+    static bool wasteful(const Piece &piece);
 
     std::vector<Span, tonvella::HugePageAllocator<Span>> m_spans;
     // The bytes each row holds, as bits; 0 for a row not indexed.

@@ -263,7 +263,7 @@ void JumpKeeper::indexFewNow(int first, int n)
 void JumpKeeper::schedule()
 {
     const bool copying = m_index.waitingCount() > 0 && m_workers->outstanding() < 2 * size_t(std::max(1u, std::thread::hardware_concurrency()));
-    if ((copying || m_checkingTags) && !m_pump.isActive())
+    if ((copying || m_checkingTags || m_index.wasteful()) && !m_pump.isActive())
         m_pump.start();
 }
 
