@@ -39,7 +39,14 @@ int main(int argc, char **argv)
         return 1;
     }
     kiro::PlayList list;
+    // How long the keeper takes to hear of a change, between a listener before it and
+    // one after it.
+    QElapsedTimer heard;
+    qint64 longestFollow = 0;
+    QObject::connect(&list, &kiro::PlayList::changed, [&heard] { heard.start(); });
     kiro::JumpKeeper keeper(list);
+    QObject::connect(&list, &kiro::PlayList::changed,
+                     [&] { longestFollow = std::max(longestFollow, heard.nsecsElapsed()); });
     QElapsedTimer filling;
     filling.start();
     kiro::PlayListBuilder built = list.builder();
@@ -51,13 +58,21 @@ int main(int argc, char **argv)
     }
     list.appendBuilt(std::move(built));
     const qint64 filled = filling.elapsed();
-    // The event loop runs as in the player: the index follows in its slices.
+    // The event loop runs as in the player: the index follows in its slices, each of
+    // which holds the window thread for a moment only.
+    qint64 longestHold = 0;
     while (!keeper.isCurrent()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+        QElapsedTimer held;
+        held.start();
+        QCoreApplication::processEvents();
+        longestHold = std::max(longestHold, held.nsecsElapsed());
+        QThread::usleep(200);
     }
-    std::printf("list read in %lld ms, indexed in the background %lld ms later\n",
-                static_cast<long long>(filled), static_cast<long long>(filling.elapsed() - filled));
+    std::printf("list read in %lld ms (the index followed in %.1f ms), indexed in the background %lld ms later, "
+                "the event loop held at most %.1f ms\n",
+                static_cast<long long>(filled), double(longestFollow) / 1e6,
+                static_cast<long long>(filling.elapsed() - filled), double(longestHold) / 1e6);
+    longestFollow = 0;
 
     QElapsedTimer opening;
     opening.start();
@@ -91,5 +106,6 @@ int main(int argc, char **argv)
     }
     std::printf("20 additions with the window open in %lld ms, %d matches\n",
                 static_cast<long long>(adding.elapsed()), window.results().rowCount());
+    std::printf("the index followed each addition in at most %.1f ms\n", double(longestFollow) / 1e6);
     return 0;
 }

@@ -238,6 +238,15 @@ void JumpIndex::insertRows(int at, int n)
     if (n <= 0)
         return;
     const size_t where = size_t(at);
+    // Room to spare, taken when the rows are many anyway: a file added one at a time
+    // must not be the one that moves a million rows to a larger array.
+    const size_t need = m_spans.size() + size_t(n);
+    if (need > m_spans.capacity()) {
+        const size_t room = need + need / 4;
+        m_spans.reserve(room);
+        m_masks.reserve(room);
+        m_stamps.reserve(room);
+    }
     m_spans.insert(m_spans.begin() + qsizetype(where), size_t(n), Span{});
     m_masks.insert(m_masks.begin() + qsizetype(where), size_t(n), 0);
     m_stamps.insert(m_stamps.begin() + qsizetype(where), size_t(n), 0);
@@ -393,18 +402,19 @@ JumpIndex::Ticket JumpIndex::reserve(const std::vector<int> &rows, const std::ve
         m_stamps[row] = stamps.empty() ? 0 : stamps[i];
     }
     piece.live = std::uint32_t(rows.size());
+    piece.firstRow = rows.empty() ? 0 : std::uint32_t(rows.front());
     m_waiting -= int(rows.size());
     m_reserved += int(rows.size());
     return Ticket{p, piece.serial};
 }
 
-JumpIndex::Batch JumpIndex::fold(int count, const EntryPieces &entryText)
+JumpIndex::Batch JumpIndex::fold(int count, const EntryPieces &entryText, size_t bytes)
 {
     Batch batch;
     const size_t n = size_t(std::max(count, 0));
     batch.ends.reserve(n);
     batch.masks.reserve(n);
-    batch.text.reserve(n * 64);
+    batch.text.reserve(bytes);
     EntryText text(batch.text);
     for (size_t i = 0; i < n; ++i) {
         const size_t start = batch.text.size();
@@ -426,8 +436,13 @@ bool JumpIndex::install(const Ticket &ticket, Batch &&batch)
     piece.ends = std::move(batch.ends);
     piece.installed = true;
     m_reserved -= int(piece.live);
+    // The rows are looked for from where they were: edits since may have moved them
+    // either way, so the search goes on round to the start.
     size_t left = piece.live;
-    for (size_t row = 0; left > 0 && row < m_spans.size(); ++row) {
+    const size_t n = m_spans.size();
+    const size_t start = std::min<size_t>(piece.firstRow, n);
+    for (size_t i = 0; left > 0 && i < n; ++i) {
+        const size_t row = start + i < n ? start + i : start + i - n;
         if (m_spans[row].piece == ticket.piece) {
             m_masks[row] = batch.masks[m_spans[row].at];
             --left;

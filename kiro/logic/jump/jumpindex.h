@@ -137,9 +137,10 @@ public:
     // Takes `rows` (ascending, each waiting) as reserved, with `stamps`, for a batch
     // folded elsewhere (from a copy of their text) and given back to install().
     Ticket reserve(const std::vector<int> &rows, const std::vector<std::uint64_t> &stamps);
-    // Folds `count` entries for a batch, on several threads when many. Reads nothing of
-    // this index: any thread may call it.
-    static Batch fold(int count, const EntryPieces &text);
+    // Folds `count` entries for a batch, with room for `bytes` bytes of folded text to
+    // begin with (about the number of characters given). Reads nothing of any index:
+    // any thread may call it.
+    static Batch fold(int count, const EntryPieces &text, size_t bytes);
     // Gives the reserved rows of `ticket` their texts from `batch` (folded in the order
     // they were reserved); rows removed or changed since then are left as they are. A
     // ticket of a reset index, or one given before, is ignored. Returns whether any row
@@ -170,6 +171,7 @@ private:
         std::vector<std::uint32_t> ends; // entry i ends at ends[i], starts at ends[i - 1]
         std::vector<std::uint64_t> masks; // only while reserved
         std::uint32_t live = 0; // entries some row still shows
+        std::uint32_t firstRow = 0; // where its rows were when reserved: a place to look first
         std::uint64_t serial = 0;
         bool installed = false;
     };

@@ -21,7 +21,7 @@ constexpr int kFewRows = 2048;
 // Rows copied for the workers at a time, and how long one slice of the event loop may
 // copy and compare: the window thread stays free within a few milliseconds.
 constexpr size_t kBatchRows = 8192;
-constexpr qint64 kSliceNs = 3'000'000;
+constexpr qint64 kSliceNs = 2'000'000;
 
 // The copied text of a batch of entries: each entry's parts one after another, each
 // ended by the byte that ends a part in the index, so that folding the copy gives what
@@ -112,7 +112,7 @@ private:
             JumpIndex::Batch batch = JumpIndex::fold(int(copy.ends.size()), [&copy](int i, JumpIndex::EntryText &text) {
                 const size_t begin = i == 0 ? 0 : copy.ends[size_t(i) - 1];
                 text.append(QStringView(copy.chars.data() + begin, qsizetype(copy.ends[size_t(i)] - begin)));
-            });
+            }, copy.chars.size());
             bool first;
             {
                 const std::lock_guard lock(m_mutex);
