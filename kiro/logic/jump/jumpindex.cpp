@@ -245,11 +245,13 @@ void JumpIndex::insertRows(int at, int n)
         const size_t room = need + need / 4;
         m_spans.reserve(room);
         m_masks.reserve(room);
-        m_stamps.reserve(room);
+        if (!m_stamps.empty())
+            m_stamps.reserve(room);
     }
     m_spans.insert(m_spans.begin() + qsizetype(where), size_t(n), Span{});
     m_masks.insert(m_masks.begin() + qsizetype(where), size_t(n), 0);
-    m_stamps.insert(m_stamps.begin() + qsizetype(where), size_t(n), 0);
+    if (!m_stamps.empty())
+        m_stamps.insert(m_stamps.begin() + qsizetype(where), size_t(n), 0);
     m_waiting += n;
     m_waitingFrom = std::min(m_waitingFrom, at);
 }
@@ -263,7 +265,8 @@ void JumpIndex::removeRows(int first, int n)
         release(m_spans[size_t(row)]);
     m_spans.erase(m_spans.begin() + begin, m_spans.begin() + begin + n);
     m_masks.erase(m_masks.begin() + begin, m_masks.begin() + begin + n);
-    m_stamps.erase(m_stamps.begin() + begin, m_stamps.begin() + begin + n);
+    if (!m_stamps.empty())
+        m_stamps.erase(m_stamps.begin() + begin, m_stamps.begin() + begin + n);
     m_waitingFrom = std::min(m_waitingFrom, first);
 }
 
@@ -276,12 +279,13 @@ void JumpIndex::permute(const std::vector<int> &order)
     const size_t n = order.size();
     decltype(m_spans) spans(n);
     decltype(m_masks) masks(n);
-    decltype(m_stamps) stamps(n);
+    decltype(m_stamps) stamps(m_stamps.empty() ? 0 : n);
     for (size_t i = 0; i < n; ++i) {
         const size_t from = size_t(order[i]);
         spans[i] = m_spans[from];
         masks[i] = m_masks[from];
-        stamps[i] = m_stamps[from];
+        if (!stamps.empty())
+            stamps[i] = m_stamps[from];
     }
     m_spans.swap(spans);
     m_masks.swap(masks);
@@ -295,7 +299,7 @@ void JumpIndex::unindex(int first, int n)
         release(m_spans[size_t(row)]);
         m_spans[size_t(row)] = Span{};
         m_masks[size_t(row)] = 0;
-        m_stamps[size_t(row)] = 0;
+        setStamp(size_t(row), 0);
     }
     m_waiting += std::max(n, 0);
     m_waitingFrom = std::min(m_waitingFrom, first);
@@ -309,7 +313,8 @@ void JumpIndex::reset(int count)
     m_open = kNoPiece;
     m_spans.assign(n, Span{});
     m_masks.assign(n, 0);
-    m_stamps.assign(n, 0);
+    m_stamps.clear();
+    m_stamps.shrink_to_fit();
     m_waiting = int(n);
     m_reserved = 0;
     m_waitingFrom = 0;
@@ -330,8 +335,18 @@ int JumpIndex::nextWaiting(int from) const
     return -1;
 }
 
+void JumpIndex::setStamp(size_t row, std::uint64_t stamp)
+{
+    if (m_stamps.empty() && stamp != 0) {
+        m_stamps.reserve(m_spans.capacity());
+        m_stamps.assign(m_spans.size(), 0);
+    }
+    if (!m_stamps.empty())
+        m_stamps[row] = stamp;
+}
+
 void JumpIndex::foldInto(std::uint32_t p, const std::vector<int> &rows, size_t begin, size_t end,
-                         const EntryPieces &entryText)
+                         const EntryPieces &entryText, std::vector<std::pair<int, std::uint64_t>> &late)
 {
     Piece &piece = *m_pieces[p];
     Text &out = piece.text;
@@ -345,7 +360,10 @@ void JumpIndex::foldInto(std::uint32_t p, const std::vector<int> &rows, size_t b
         entryText(int(row), text);
         m_masks[row] = byteSet(std::string_view(out).substr(start));
         m_spans[row] = Span{p, std::uint32_t(piece.ends.size())};
-        m_stamps[row] = text.m_stamp;
+        if (!m_stamps.empty())
+            m_stamps[row] = text.m_stamp;
+        else if (text.m_stamp != 0)
+            late.emplace_back(int(row), text.m_stamp);
         piece.ends.push_back(std::uint32_t(out.size()));
         ++piece.live;
     }
@@ -374,7 +392,10 @@ void JumpIndex::indexNow(const std::vector<int> &rows, const EntryPieces &entryT
                 m_freePieces.push_back(old);
             }
         }
-        foldInto(m_open, rows, 0, rows.size(), entryText);
+        std::vector<std::pair<int, std::uint64_t>> late;
+        foldInto(m_open, rows, 0, rows.size(), entryText, late);
+        for (const auto &[row, stamp] : late)
+            setStamp(size_t(row), stamp);
         return;
     }
     // Each chunk of rows gets a piece of its own, so that the threads share nothing.
@@ -382,13 +403,18 @@ void JumpIndex::indexNow(const std::vector<int> &rows, const EntryPieces &entryT
     const size_t chunkSize = chunkSizeFor(rows.size(), threads);
     const size_t chunks = (rows.size() + chunkSize - 1) / chunkSize;
     std::vector<std::uint32_t> pieces(chunks);
+    std::vector<std::vector<std::pair<int, std::uint64_t>>> late(chunks);
     for (std::uint32_t &p : pieces) {
         p = newPiece();
         m_pieces[p]->installed = true;
     }
     forEachChunk(rows.size(), chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
-        foldInto(pieces[chunk], rows, begin, end, entryText);
+        foldInto(pieces[chunk], rows, begin, end, entryText, late[chunk]);
     });
+    for (const auto &chunk : late) {
+        for (const auto &[row, stamp] : chunk)
+            setStamp(size_t(row), stamp);
+    }
 }
 
 JumpIndex::Ticket JumpIndex::reserve(const std::vector<int> &rows, const std::vector<std::uint64_t> &stamps)
@@ -399,7 +425,7 @@ JumpIndex::Ticket JumpIndex::reserve(const std::vector<int> &rows, const std::ve
         const size_t row = size_t(rows[i]);
         m_spans[row] = Span{p, std::uint32_t(i)};
         m_masks[row] = 0;
-        m_stamps[row] = stamps.empty() ? 0 : stamps[i];
+        setStamp(row, stamps.empty() ? 0 : stamps[i]);
     }
     piece.live = std::uint32_t(rows.size());
     piece.firstRow = rows.empty() ? 0 : std::uint32_t(rows.front());

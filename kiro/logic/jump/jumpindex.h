@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kiro {
@@ -128,7 +129,7 @@ public:
     // The number given with row `row`'s text (EntryText::setStamp, or reserve()), 0 for
     // a row not indexed: by it a caller tells later whether what the text was made of
     // changed.
-    std::uint64_t stamp(int row) const { return m_stamps[size_t(row)]; }
+    std::uint64_t stamp(int row) const { return m_stamps.empty() ? 0 : m_stamps[size_t(row)]; }
 
     // Indexes `rows` (ascending, indexed or not) now from `text`, on several threads
     // when they are many. A reserved row among them is indexed now and its batch's text
@@ -183,13 +184,17 @@ private:
     // Row `row` no longer shows its text.
     void release(Span span);
     // Adds the texts of `count` entries to piece `p`, threads permitting.
+    // Stamps that found no array (see m_stamps) go to `late`, for setStamp() once the
+    // threads are done.
     void foldInto(std::uint32_t p, const std::vector<int> &rows, size_t begin, size_t end,
-                  const EntryPieces &text);
+                  const EntryPieces &text, std::vector<std::pair<int, std::uint64_t>> &late);
+    void setStamp(size_t row, std::uint64_t stamp);
     static bool wasteful(const Piece &piece);
 
     std::vector<Span, tonvella::HugePageAllocator<Span>> m_spans;
     // The bytes each row holds, as bits; 0 for a row not indexed.
     std::vector<std::uint64_t, tonvella::HugePageAllocator<std::uint64_t>> m_masks;
+    // Empty (every stamp 0) until a row gets another: a list without tags pays nothing.
     std::vector<std::uint64_t, tonvella::HugePageAllocator<std::uint64_t>> m_stamps;
     std::vector<std::unique_ptr<Piece>> m_pieces; // null: free for a new piece
     std::vector<std::uint32_t> m_freePieces;
