@@ -20,6 +20,8 @@ class PlayList;
 // The index of the list's texts is kept by a JumpKeeper, current in the background; a
 // query that only grew narrows the last matches instead of scanning the list, and an
 // edit of the list moves the matches with its rows, testing only rows added or changed.
+// Rows the keeper folds in the background (many added at once, tags changed) join the
+// matches once folded, as one reset of the model.
 class JumpResults : public QAbstractListModel {
     Q_OBJECT
 public:

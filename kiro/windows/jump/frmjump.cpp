@@ -94,8 +94,8 @@ void frmJump::play(int resultRow)
 void frmJump::hideEvent(QHideEvent *event)
 {
     // A closed window searches nothing: every later edit of the list (a search adds
-    // thousands of rows) would otherwise fold the whole list again for a query nobody
-    // sees.
+    // thousands of rows) would otherwise test rows, or search the whole list again, for
+    // a query nobody sees.
     m_text->clear();
     QDialog::hideEvent(event);
 }
