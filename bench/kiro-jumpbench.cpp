@@ -3,9 +3,14 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". The window folds the list's texts as it
-// opens; the program prints when that is done and types from then on.
+// match list painted), then "slowest <ms> ms". As in the player, the jump index is kept
+// from the start, so the list is indexed in the background as it fills; the program
+// prints when that is done, then opens the window (made then, as the player makes it at
+// its first use) and prints how long it took, and types from then on. Last, with the
+// word still shown, it adds 20 entries one at a time, as 20 files opened from outside
+// would, and prints how long they took.
 
+#include "logic/jump/jumpkeeper.h"
 #include "logic/playlist/playlist.h"
 #include "windows/jump/frmjump.h"
 
@@ -34,6 +39,16 @@ int main(int argc, char **argv)
         return 1;
     }
     kiro::PlayList list;
+    // How long the keeper takes to hear of a change, between a listener before it and
+    // one after it.
+    QElapsedTimer heard;
+    qint64 longestFollow = 0;
+    QObject::connect(&list, &kiro::PlayList::changed, [&heard] { heard.start(); });
+    kiro::JumpKeeper keeper(list);
+    QObject::connect(&list, &kiro::PlayList::changed,
+                     [&] { longestFollow = std::max(longestFollow, heard.nsecsElapsed()); });
+    QElapsedTimer filling;
+    filling.start();
     kiro::PlayListBuilder built = list.builder();
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
@@ -42,18 +57,30 @@ int main(int argc, char **argv)
         built.append(QString::fromUtf8(line));
     }
     list.appendBuilt(std::move(built));
+    const qint64 filled = filling.elapsed();
+    // The event loop runs as in the player: the index follows in its slices, each of
+    // which holds the window thread for a moment only.
+    qint64 longestHold = 0;
+    while (!keeper.isCurrent()) {
+        QElapsedTimer held;
+        held.start();
+        QCoreApplication::processEvents();
+        longestHold = std::max(longestHold, held.nsecsElapsed());
+        QThread::usleep(200);
+    }
+    std::printf("list read in %lld ms (the index followed in %.1f ms), indexed in the background %lld ms later, "
+                "the event loop held at most %.1f ms\n",
+                static_cast<long long>(filled), double(longestFollow) / 1e6,
+                static_cast<long long>(filling.elapsed() - filled), double(longestHold) / 1e6);
+    longestFollow = 0;
 
-    kiro::frmJump window(list, nullptr);
     QElapsedTimer opening;
     opening.start();
+    kiro::frmJump window(keeper);
     window.show();
     window.start(0);
     QCoreApplication::processEvents();
     std::printf("window open in %lld ms\n", static_cast<long long>(opening.elapsed()));
-    // A user reads the window before typing; the first word should find the list folded.
-    while (!window.results().isReady())
-        QThread::msleep(5);
-    std::printf("list indexed %lld ms after the key that opened it\n", static_cast<long long>(opening.elapsed()));
 
     const QString word = QString::fromLocal8Bit(argv[2]);
     qint64 slowest = 0;
@@ -69,5 +96,16 @@ int main(int argc, char **argv)
                     static_cast<long long>(ms));
     }
     std::printf("slowest %lld ms over %d entries\n", static_cast<long long>(slowest), list.count());
+
+    QElapsedTimer adding;
+    adding.start();
+    for (int i = 0; i < 20; ++i) {
+        list.appendPaths({QStringLiteral("/music/Opened/%1 %2.flac").arg(i).arg(word)});
+        window.matchList()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    std::printf("20 additions with the window open in %lld ms, %d matches\n",
+                static_cast<long long>(adding.elapsed()), window.results().rowCount());
+    std::printf("the index followed each addition in at most %.1f ms\n", double(longestFollow) / 1e6);
     return 0;
 }

@@ -7,11 +7,28 @@
 namespace kiro {
 
 JumpResults::JumpResults(PlayList &list, TagsView tags, QObject *parent)
-    : QAbstractListModel(parent), m_list(list), m_tags(tags)
+    : QAbstractListModel(parent), m_ownKeeper(std::make_unique<JumpKeeper>(list, tags)),
+      m_keeper(m_ownKeeper.get()), m_list(list)
 {
-    connect(&m_list, &PlayList::changed, this, [this](const ListChange &change) {
-        if (makesStale(change.kinds))
-            listChanged();
+    connectKeeper();
+}
+
+JumpResults::JumpResults(JumpKeeper &keeper, QObject *parent)
+    : QAbstractListModel(parent), m_keeper(&keeper), m_list(keeper.list())
+{
+    connectKeeper();
+}
+
+void JumpResults::connectKeeper()
+{
+    m_count = m_list.count();
+    connect(m_keeper, &JumpKeeper::followed, this, &JumpResults::listChanged);
+    connect(m_keeper, &JumpKeeper::indexed, this, [this] {
+        if (m_allRows)
+            return;
+        beginResetModel();
+        searchAgain();
+        endResetModel();
     });
 }
 
@@ -20,12 +37,59 @@ bool JumpResults::makesStale(ListChange::Kinds kinds)
     return kinds.testAnyFlags(ListChange::Paths | ListChange::Order | ListChange::Names | ListChange::Reset);
 }
 
-void JumpResults::listChanged()
+void JumpResults::listChanged(const ListChange &change)
 {
-    m_index.reset();
-    // Without an index nothing is narrowed: the query runs afresh over the new list.
-    // An empty query (the closed window's) needs no index at all.
-    setQuery(QString(m_query));
+    if (!makesStale(change.kinds))
+        return;
+    beginResetModel();
+    if (!m_allRows) {
+        if (change.kinds == ListChange::Paths)
+            followPaths(change);
+        else
+            searchAgain();
+    }
+    m_count = m_list.count();
+    endResetModel();
+}
+
+void JumpResults::searchAgain()
+{
+    m_keeper->index().matchInto(m_words, nullptr, m_spare);
+    std::swap(m_rows, m_spare);
+    m_count = m_list.count();
+}
+
+void JumpResults::followPaths(const ListChange &change)
+{
+    const JumpIndex &index = m_keeper->index();
+    const int now = m_list.count();
+    const int first = change.first;
+    // The rows the change added or replaced, to test; matches at or after `first`
+    // move by `shift`; matches in [first, first + dropped) go.
+    int tested = 0;
+    int shift = 0;
+    int dropped = 0;
+    if (now > m_count) {
+        tested = shift = now - m_count;
+    } else if (now < m_count) {
+        dropped = m_count - now;
+        shift = -dropped;
+    } else {
+        tested = dropped = change.last - change.first + 1;
+    }
+    const auto from = std::lower_bound(m_rows.begin(), m_rows.end(), first);
+    const auto to = std::lower_bound(from, m_rows.end(), first + dropped);
+    const size_t kept = size_t(m_rows.end() - to);
+    m_spare.assign(m_rows.begin(), from);
+    for (int row = first; row < first + tested; ++row) {
+        if (index.matches(row, m_words))
+            m_spare.push_back(row);
+    }
+    const size_t after = m_spare.size();
+    m_spare.resize(after + kept);
+    for (size_t i = 0; i < kept; ++i)
+        m_spare[after + i] = *(to + qsizetype(i)) + shift;
+    std::swap(m_rows, m_spare);
 }
 
 void JumpResults::touchRoom(JumpIndex::Rows &buffer, size_t rows)
@@ -39,50 +103,34 @@ void JumpResults::touchRoom(JumpIndex::Rows &buffer, size_t rows)
 
 void JumpResults::prepare()
 {
-    if (m_index)
-        return;
     // Room for every row in both match buffers, touched now: the first keystroke would
     // otherwise pay a page fault for every page of its matches.
     const size_t rows = size_t(m_list.count());
     if (m_allRows)
         touchRoom(m_rows, rows);
     touchRoom(m_spare, rows);
-    // A path is folded as its folder and its own part, read in place: a million paths
-    // put together as strings would cost more than folding them.
-    const PlayList &list = m_list;
-    const TagsView tags = m_tags.isEmpty() ? TagsView() : m_tags;
-    m_index.emplace(list.count(), JumpIndex::EntryPieces([&list, tags](int row, JumpIndex::EntryText &text) {
-        text.append(list.Folder(row));
-        text.append(list.entry(row).Tail());
-        text.endPart();
-        if (!tags)
-            return;
-        const std::optional<TagInfo> found = tags.find(list.Path(row));
-        if (!found)
-            return;
-        for (const QString *part : {&found->title, &found->artist, &found->album}) {
-            text.append(*part);
-            text.endPart();
-        }
-    }));
+    m_keeper->makeCurrent();
 }
 
 void JumpResults::setQuery(const QString &query)
 {
     std::vector<QByteArray> words = jumpWords(query);
-    const bool narrow = !m_allRows && m_index && jumpNarrows(m_words, words);
+    // Rows indexed just now were not among the last matches: they are searched afresh.
+    const bool current = m_keeper->isCurrent();
+    const bool narrow = !m_allRows && current && jumpNarrows(m_words, words);
     beginResetModel();
     if (words.empty()) {
         m_rows.clear();
         m_allRows = true;
     } else {
         prepare();
-        m_index->matchInto(words, narrow ? &m_rows : nullptr, m_spare);
+        m_keeper->index().matchInto(words, narrow ? &m_rows : nullptr, m_spare);
         std::swap(m_rows, m_spare);
         m_allRows = false;
     }
     m_query = query;
     m_words = std::move(words);
+    m_count = m_list.count();
     endResetModel();
 }
 

@@ -2,6 +2,7 @@
 
 #include "interfaces/tagsource.h"
 #include "logic/jump/jumpindex.h"
+#include "logic/jump/jumpkeeper.h"
 #include "logic/playlist/listchange.h"
 #include "logic/tags/tagtable.h"
 
@@ -9,7 +10,7 @@
 #include <QHash>
 #include <QPointer>
 
-#include <optional>
+#include <memory>
 
 namespace kiro {
 
@@ -17,26 +18,29 @@ class PlayList;
 
 // The entries of the play list that match what is typed in the jump window, in list
 // order, as a model for the window's list. Shows each entry as the play list does.
-// The index of the list's texts is built by prepare() or at the first query after the
-// list changed, and a query that only grew narrows the last matches instead of scanning
-// the list.
+// The index of the list's texts is kept by a JumpKeeper, current in the background; a
+// query that only grew narrows the last matches instead of scanning the list, and an
+// edit of the list moves the matches with its rows, testing only rows added or changed.
+// Rows the keeper folds in the background (many added at once, tags changed) join the
+// matches once folded, as one reset of the model.
 class JumpResults : public QAbstractListModel {
     Q_OBJECT
 public:
     // `list` must outlive this model. `tags` (may be null, must outlive it) gives the
-    // title, artist and album known for a path.
+    // title, artist and album known for a path. The model keeps an index of its own.
     explicit JumpResults(PlayList &list, TagsView tags = {},
                          QObject *parent = nullptr);
+    // Over the index `keeper` keeps (which must outlive this model).
+    explicit JumpResults(JumpKeeper &keeper, QObject *parent = nullptr);
 
-    // Folds the list's texts now, on several threads while this one waits, so that the
-    // first query finds the index built; does nothing when it is built. The threads read
-    // the list in place: nothing can change it meanwhile.
+    // Makes the index current now (see JumpKeeper::makeCurrent), nothing when it is, and
+    // makes room for the matches, so that the first query costs only its search.
     void prepare();
-    // True when a query would find the index built.
-    bool isReady() const { return m_index.has_value(); }
+    // True when a query would find the index current.
+    bool isReady() const { return m_keeper->isCurrent(); }
 
     // Shows the entries matching `query` (every blank-separated word, ignoring case and
-    // accents). An empty query shows every entry.
+    // accents). An empty query shows every entry. Makes the index current first.
     void setQuery(const QString &query);
     const QString &query() const { return m_query; }
 
@@ -54,17 +58,24 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    void listChanged();
+    void connectKeeper();
+    void listChanged(const ListChange &change);
+    // Moves the matches with the rows of `change`, a change of Paths, and tests the rows
+    // it added or replaced.
+    void followPaths(const ListChange &change);
+    // Searches the whole index again for the current words.
+    void searchAgain();
     static void touchRoom(JumpIndex::Rows &buffer, size_t rows);
 
+    std::unique_ptr<JumpKeeper> m_ownKeeper;
+    JumpKeeper *m_keeper;
     PlayList &m_list;
-    TagsView m_tags;
-    std::optional<JumpIndex> m_index;
     QString m_query;
     std::vector<QByteArray> m_words;
     JumpIndex::Rows m_rows;
     JumpIndex::Rows m_spare; // the next query's matches go here, then trade places
     bool m_allRows = true; // m_rows is not filled: every row of the list matches
+    int m_count = 0; // the list's rows when m_rows last followed it
 };
 
 } // namespace kiro

@@ -2,6 +2,9 @@
 
 #include <QFlags>
 
+#include <memory>
+#include <vector>
+
 namespace kiro {
 
 // One change of the play list as PlayList::changed tells it: what changed and on which
@@ -30,6 +33,9 @@ struct ListChange {
     // The rows touched, first to last; an empty range (last < first) for none.
     int first = 0;
     int last = -1;
+    // With Order: row i now holds the entry that was at (*order)[i], for whoever keeps
+    // something per row and would rather move it than make it again. Null otherwise.
+    std::shared_ptr<const std::vector<int>> order;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ListChange::Kinds)

@@ -103,7 +103,13 @@ QStringList PlayList::paths() const
 
 void PlayList::announce(ListChange::Kinds kinds, int first, int last)
 {
-    Q_EMIT changed(ListChange{kinds, first, last});
+    Q_EMIT changed(ListChange{kinds, first, last, nullptr});
+}
+
+void PlayList::announceOrder(ListChange::Kinds kinds, std::vector<int> order)
+{
+    Q_EMIT changed(ListChange{kinds | ListChange::Order, 0, count() - 1,
+                              std::make_shared<const std::vector<int>>(std::move(order))});
 }
 
 void PlayList::setSelected(int index, bool force)
@@ -427,7 +433,7 @@ void PlayList::permute(const std::vector<int> &order)
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     reorder(order);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    announceAll(ListChange::Order);
+    announceOrder(ListChange::Order, order);
     if (m_selected != selectedBefore)
         Q_EMIT selectionChanged(m_selected);
 }
@@ -489,15 +495,19 @@ void PlayList::SubDir()
     const int selectedBefore = m_selected;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_store.derive(m_entries, nameMode());
-    bool moved = false;
+    std::vector<int> order;
     if (m_entries.size() > 1) {
-        const std::vector<int> order = sortedOrder();
-        moved = movesAny(order);
-        if (moved)
+        order = sortedOrder();
+        if (!movesAny(order))
+            order.clear();
+        else
             reorder(order);
     }
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    announceAll(moved ? ListChange::Names | ListChange::Order : ListChange::Kinds(ListChange::Names));
+    if (!order.empty())
+        announceOrder(ListChange::Names, std::move(order));
+    else
+        announceAll(ListChange::Names);
     if (m_selected != selectedBefore)
         Q_EMIT selectionChanged(m_selected);
 }

@@ -210,6 +210,8 @@ private:
     std::optional<TagInfo> tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
     void announce(ListChange::Kinds kinds, int first, int last);
+    // Every row, as a change of `kinds` that moved the entries by `order` (as permute's).
+    void announceOrder(ListChange::Kinds kinds, std::vector<int> order);
     // Every row of the list as it is now, as a change of `kinds`.
     void announceAll(ListChange::Kinds kinds) { announce(kinds, 0, count() - 1); }
     void reorder(const std::vector<int> &order);

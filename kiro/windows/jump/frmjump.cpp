@@ -13,6 +13,17 @@ namespace kiro {
 frmJump::frmJump(PlayList &list, TagsView tags, QWidget *parent)
     : QDialog(parent), m_results(list, tags), m_text(new QLineEdit(this)), m_matches(new QListView(this))
 {
+    setUp();
+}
+
+frmJump::frmJump(JumpKeeper &keeper, QWidget *parent)
+    : QDialog(parent), m_results(keeper), m_text(new QLineEdit(this)), m_matches(new QListView(this))
+{
+    setUp();
+}
+
+void frmJump::setUp()
+{
     setWindowTitle(tr("Jump to file"));
     m_text->setPlaceholderText(tr("Words of the name, folder, title or artist"));
     m_text->setClearButtonEnabled(true);
@@ -83,8 +94,8 @@ void frmJump::play(int resultRow)
 void frmJump::hideEvent(QHideEvent *event)
 {
     // A closed window searches nothing: every later edit of the list (a search adds
-    // thousands of rows) would otherwise fold the whole list again for a query nobody
-    // sees.
+    // thousands of rows) would otherwise test rows, or search the whole list again, for
+    // a query nobody sees.
     m_text->clear();
     QDialog::hideEvent(event);
 }

@@ -19,11 +19,15 @@ class PlayList;
 class frmJump : public QDialog {
     Q_OBJECT
 public:
-    // `list` and `tags` (may be null) must outlive the window.
+    // `list` and `tags` (may be null) must outlive the window, which keeps an index of
+    // its own from now on.
     frmJump(PlayList &list, TagsView tags, QWidget *parent = nullptr);
+    // Over the index `keeper` keeps (which must outlive the window): made with the list,
+    // it is current when the window first opens.
+    explicit frmJump(JumpKeeper &keeper, QWidget *parent = nullptr);
 
     // Clears the text, shows every entry with play list row `row` chosen, focuses the
-    // text box, and indexes the list for the first word.
+    // text box, and makes sure the index is current for the first word.
     void start(int row);
 
     QLineEdit *textBox() const { return m_text; }
@@ -41,6 +45,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void setUp();
     void queryChanged(const QString &text);
     void choose(int resultRow);
     void play(int resultRow);

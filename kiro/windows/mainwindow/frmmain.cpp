@@ -25,6 +25,7 @@
 #include "interfaces/instancechannel.h"
 #include "outside/instance/realpathfacts.h"
 #include "windows/mainwindow/traywiring.h"
+#include "logic/jump/jumpkeeper.h"
 #include "windows/jump/frmjump.h"
 #include "windows/mainwindow/listtags.h"
 #include "windows/mainwindow/listselection.h"
@@ -113,6 +114,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
                                                             MenuRefresh::Action refresh(*m_refresh);
                                                             m_list.tagsChanged();
                                                         }});
+    m_jumpKeeper = std::make_unique<JumpKeeper>(m_list, m_tags->known());
     placeWindow();
     connectCommands();
     connectPlayer();
@@ -540,7 +542,7 @@ bool frmMain::searchKey(QObject *watched, QEvent *event)
 void frmMain::openJumpWindow()
 {
     if (!m_jump) {
-        m_jump = std::make_unique<frmJump>(m_list, m_tags->known(), this);
+        m_jump = std::make_unique<frmJump>(*m_jumpKeeper, this);
         // The list's selection follows the choice; Enter plays it as a double click would.
         connect(m_jump.get(), &frmJump::entryChosen, this, [this](int row) { m_list.select(row); });
         connect(m_jump.get(), &frmJump::playRequested, this, [this](int row) {

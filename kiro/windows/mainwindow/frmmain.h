@@ -23,6 +23,7 @@ class QUrl;
 namespace kiro {
 
 class frmJump;
+class JumpKeeper;
 
 class BusyPointer;
 class ColourChooser;
@@ -241,6 +242,8 @@ private:
     // Before the jump window, which reads its tags.
     std::unique_ptr<ListTags> m_tags;
     std::unique_ptr<frmSml> m_sml;
+    // The jump window's index, kept current from the start so the window opens at once.
+    std::unique_ptr<JumpKeeper> m_jumpKeeper;
     std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;
     // Refers to the services: goes before them.

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "interfaces/tagsource.h"
+#include "logic/jump/jumpindex.h"
+#include "logic/playlist/listchange.h"
+#include "logic/tags/tagtable.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace kiro {
+
+class PlayList;
+
+// Keeps a JumpIndex of a play list current from the moment the list exists, so that
+// the jump window finds it built when it opens, whatever the list's size.
+//
+// Every change the list tells moves the index with it, row for row (PlayList::changed):
+// rows added are folded, removed rows dropped, a new order applied to what is folded,
+// replaced rows folded again. A few rows are folded at once; more are copied, a batch
+// at a time in slices of the event loop of a few milliseconds each, and folded from the
+// copy on threads of the keeper's own, which never read the list. When the tags change,
+// each row's tags are compared (slice by slice) with those it was folded with, and the
+// rows whose tags differ are folded again.
+//
+// Until then the rows being folded match no query; makeCurrent() finishes everything
+// at once for a caller that needs the index complete.
+class JumpKeeper : public QObject {
+    Q_OBJECT
+public:
+    // `list` and `tags` (the title, artist and album known for a path; may be null) must
+    // outlive the keeper.
+    explicit JumpKeeper(PlayList &list, TagsView tags = {},
+                        QObject *parent = nullptr);
+    ~JumpKeeper() override;
+
+    PlayList &list() const { return m_list; }
+    const JumpIndex &index() const { return m_index; }
+
+    // True when every row is folded with the tags known now.
+    bool isCurrent() const { return m_index.isComplete() && !m_checkingTags; }
+    // Finishes all the work left now, on several threads while this one waits; nothing
+    // when current. Tells no indexed().
+    void makeCurrent();
+
+Q_SIGNALS:
+    // The list told `change`, and the index has followed it: rows added or replaced are
+    // folded now when they are few, otherwise waiting (matching nothing) until an
+    // indexed().
+    void followed(const kiro::ListChange &change);
+    // Rows that were waiting, or whose tags changed, are folded: matches may differ.
+    void indexed();
+
+private:
+    class Workers;
+    struct Done;
+
+    void listChanged(const ListChange &change);
+    // Rows [first, first + n), waiting, folded now when few.
+    void indexFewNow(int first, int n);
+    void schedule();
+    // One slice of the work: tags compared, rows copied for the workers.
+    void pump();
+    // Installs what the workers folded; returns whether a row took its text.
+    bool collect();
+    // Compares the tags of rows from m_tagRow on until `budgetNs` passed (-1: to the
+    // end), folding again those whose tags changed; returns whether any did.
+    bool checkTags(qint64 budgetNs);
+    // The stamp of the tags known now for the path in `path`: 0 without tags.
+    std::uint64_t tagStamp(const QString &path) const;
+    std::optional<TagInfo> tagsOf(const QString &path) const;
+    // Reads entries in place, as folding on the list's own thread (or while it waits).
+    JumpIndex::EntryPieces inPlace() const;
+
+    PlayList &m_list;
+    TagsView m_tags;
+    JumpIndex m_index;
+    std::unique_ptr<Workers> m_workers;
+    QTimer m_pump;
+    bool m_checkingTags = false;
+    bool m_checkTagsAgain = false; // tags changed again during a comparison
+    int m_tagRow = 0;
+};
+
+} // namespace kiro
