@@ -3,12 +3,12 @@
 // Fills a play list with the lines of LIST, opens the real jump window over it
 // (offscreen) and types WORD into it letter by letter, as a user would. For each
 // keystroke prints the time until the matches are shown (the key handled and the
-// match list painted), then "slowest <ms> ms". As in the player, the jump index is kept
-// from the start, so the list is indexed in the background as it fills; the program
-// prints when that is done, then opens the window (made then, as the player makes it at
-// its first use) and prints how long it took, and types from then on. Last, with the
-// word still shown, it adds 20 entries one at a time, as 20 files opened from outside
-// would, and prints how long they took.
+// match list painted), then "slowest <ms> ms". As in the player, the jump index is made
+// at the first opening of the window (made then too), which folds the whole list, and
+// kept current from then on: the program prints how long that first opening took, then
+// closes the window, adds an entry, opens it again and prints how long that took, and
+// types from then on. Last, with the word still shown, it adds 20 entries one at a time,
+// as 20 files opened from outside would, and prints how long they took.
 
 #include "logic/jump/jumpkeeper.h"
 #include "logic/playlist/playlist.h"
@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     QElapsedTimer heard;
     qint64 longestFollow = 0;
     QObject::connect(&list, &kiro::PlayList::changed, [&heard] { heard.start(); });
-    kiro::JumpKeeper keeper(list);
+    kiro::JumpKeeper keeper(list, {}, kiro::JumpKeeper::Start::OnFirstUse);
     QObject::connect(&list, &kiro::PlayList::changed,
                      [&] { longestFollow = std::max(longestFollow, heard.nsecsElapsed()); });
     QElapsedTimer filling;
@@ -57,9 +57,22 @@ int main(int argc, char **argv)
         built.append(QString::fromUtf8(line));
     }
     list.appendBuilt(std::move(built));
-    const qint64 filled = filling.elapsed();
+    std::printf("list read in %lld ms\n", static_cast<long long>(filling.elapsed()));
+    QCoreApplication::processEvents();
+
+    QElapsedTimer opening;
+    opening.start();
+    kiro::frmJump window(keeper);
+    window.show();
+    window.start(0);
+    QCoreApplication::processEvents();
+    std::printf("first opening, the whole list folded, in %lld ms\n", static_cast<long long>(opening.elapsed()));
+    window.hide();
+    QCoreApplication::processEvents();
+    list.appendPaths({QStringLiteral("/music/Opened/while closed.flac")});
     // The event loop runs as in the player: the index follows in its slices, each of
     // which holds the window thread for a moment only.
+    longestFollow = 0;
     qint64 longestHold = 0;
     while (!keeper.isCurrent()) {
         QElapsedTimer held;
@@ -68,19 +81,12 @@ int main(int argc, char **argv)
         longestHold = std::max(longestHold, held.nsecsElapsed());
         QThread::usleep(200);
     }
-    std::printf("list read in %lld ms (the index followed in %.1f ms), indexed in the background %lld ms later, "
-                "the event loop held at most %.1f ms\n",
-                static_cast<long long>(filled), double(longestFollow) / 1e6,
-                static_cast<long long>(filling.elapsed() - filled), double(longestHold) / 1e6);
-    longestFollow = 0;
-
-    QElapsedTimer opening;
     opening.start();
-    kiro::frmJump window(keeper);
     window.show();
     window.start(0);
     QCoreApplication::processEvents();
-    std::printf("window open in %lld ms\n", static_cast<long long>(opening.elapsed()));
+    std::printf("window open again in %lld ms (the event loop held at most %.1f ms meanwhile)\n",
+                static_cast<long long>(opening.elapsed()), double(longestHold) / 1e6);
 
     const QString word = QString::fromLocal8Bit(argv[2]);
     qint64 slowest = 0;

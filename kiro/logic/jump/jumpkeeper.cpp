@@ -144,13 +144,20 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-JumpKeeper::JumpKeeper(PlayList &list, TagsView tags, QObject *parent)
+JumpKeeper::JumpKeeper(PlayList &list, TagsView tags, Start start, QObject *parent)
     : QObject(parent), m_list(list), m_tags(tags), m_workers(std::make_unique<Workers>(*this))
 {
     m_pump.setSingleShot(true);
     m_pump.setInterval(0);
     connect(&m_pump, &QTimer::timeout, this, &JumpKeeper::pump);
     connect(&m_list, &PlayList::changed, this, &JumpKeeper::listChanged);
+    if (start == Start::Now)
+        follow();
+}
+
+void JumpKeeper::follow()
+{
+    m_following = true;
     m_index.reset(m_list.count());
     indexFewNow(0, m_list.count());
     schedule();
@@ -198,6 +205,10 @@ JumpIndex::EntryPieces JumpKeeper::inPlace() const
 
 void JumpKeeper::listChanged(const ListChange &change)
 {
+    if (!m_following) {
+        Q_EMIT followed(change);
+        return;
+    }
     const int before = m_index.count();
     const int now = m_list.count();
     if (change.kinds.testFlag(ListChange::Reset)) {
@@ -360,6 +371,8 @@ void JumpKeeper::makeCurrent()
 {
     if (isCurrent())
         return;
+    if (!m_following)
+        follow();
     m_pump.stop();
     m_workers->waitIdle();
     collect();

@@ -15,8 +15,9 @@ namespace kiro {
 
 class PlayList;
 
-// Keeps a JumpIndex of a play list current from the moment the list exists, so that
-// the jump window finds it built when it opens, whatever the list's size.
+// Keeps a JumpIndex of a play list current, so that the jump window finds it built when
+// it opens, whatever the list's size: from the moment the list exists, or (Start::OnFirstUse)
+// from the first makeCurrent() on, which folds the whole list at once on several threads.
 //
 // Every change the list tells moves the index with it, row for row (PlayList::changed):
 // rows added are folded, removed rows dropped, a new order applied to what is folded,
@@ -31,25 +32,32 @@ class PlayList;
 class JumpKeeper : public QObject {
     Q_OBJECT
 public:
+    enum class Start {
+        Now,        // the index follows the list from construction
+        OnFirstUse, // nothing is held or done until the first makeCurrent()
+    };
+
     // `list` and `tags` (the title, artist and album known for a path; may be null) must
     // outlive the keeper.
-    explicit JumpKeeper(PlayList &list, TagsView tags = {},
+    explicit JumpKeeper(PlayList &list, TagsView tags = {}, Start start = Start::Now,
                         QObject *parent = nullptr);
     ~JumpKeeper() override;
 
     PlayList &list() const { return m_list; }
     const JumpIndex &index() const { return m_index; }
 
-    // True when every row is folded with the tags known now.
-    bool isCurrent() const { return m_index.isComplete() && !m_checkingTags; }
+    // True when every row is folded with the tags known now; never before the first
+    // makeCurrent() of a keeper that starts on first use.
+    bool isCurrent() const { return m_following && m_index.isComplete() && !m_checkingTags; }
     // Finishes all the work left now, on several threads while this one waits; nothing
-    // when current. Tells no indexed().
+    // when current. A keeper that starts on first use folds the whole list here and
+    // follows it from then on. Tells no indexed().
     void makeCurrent();
 
 Q_SIGNALS:
     // The list told `change`, and the index has followed it: rows added or replaced are
     // folded now when they are few, otherwise waiting (matching nothing) until an
-    // indexed().
+    // indexed(). Told before the first use too, when the index holds nothing.
     void followed(const kiro::ListChange &change);
     // Rows that were waiting, or whose tags changed, are folded: matches may differ.
     void indexed();
@@ -59,6 +67,8 @@ private:
     struct Done;
 
     void listChanged(const ListChange &change);
+    // Starts following the list: every row waiting, a few folded now.
+    void follow();
     // Rows [first, first + n), waiting, folded now when few.
     void indexFewNow(int first, int n);
     void schedule();
@@ -80,6 +90,7 @@ private:
     JumpIndex m_index;
     std::unique_ptr<Workers> m_workers;
     QTimer m_pump;
+    bool m_following = false;
     bool m_checkingTags = false;
     bool m_checkTagsAgain = false; // tags changed again during a comparison
     int m_tagRow = 0;

@@ -114,7 +114,11 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
                                                             MenuRefresh::Action refresh(*m_refresh);
                                                             m_list.tagsChanged();
                                                         }});
-    m_jumpKeeper = std::make_unique<JumpKeeper>(m_list, m_tags->known());
+    // The index is made at the first jump and kept current from then on: a list of a
+    // million entries folds in a few tens of milliseconds on several threads, while
+    // keeping it from the start would cost every user a third more memory for the list,
+    // whether they ever jump or not.
+    m_jumpKeeper = std::make_unique<JumpKeeper>(m_list, m_tags->known(), JumpKeeper::Start::OnFirstUse);
     placeWindow();
     connectCommands();
     connectPlayer();
