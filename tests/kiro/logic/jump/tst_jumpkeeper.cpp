@@ -109,25 +109,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("waitForBackground"); // else makeCurrent() at once
+        QTest::addColumn<bool>("firstUse");          // the keeper starts halfway through
         for (const auto &c : cases()) {
-            QTest::addRow("%s, in the background", c.name) << c.steps << true;
-            QTest::addRow("%s, made current", c.name) << c.steps << false;
+            QTest::addRow("%s, in the background", c.name) << c.steps << true << false;
+            QTest::addRow("%s, made current", c.name) << c.steps << false << false;
+            QTest::addRow("%s, first used halfway", c.name) << c.steps << true << true;
         }
     }
     void followsEdits()
     {
         QFETCH(QStringList, steps);
         QFETCH(bool, waitForBackground);
+        QFETCH(bool, firstUse);
         PlayList list;
         QHash<QString, TagInfo> tags;
         list.setTags(&tags);
-        JumpKeeper keeper(list, &tags);
+        JumpKeeper keeper(list, &tags, firstUse ? JumpKeeper::Start::OnFirstUse : JumpKeeper::Start::Now);
         Steps apply(list, tags);
-        for (const QString &step : steps) {
-            apply.run(step);
+        const qsizetype firstUseAt = firstUse ? steps.size() / 2 : 0;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (firstUse && i == firstUseAt) {
+                // Nothing was held before the first use: then the whole list at once.
+                QCOMPARE(keeper.index().count(), 0);
+                QVERIFY(!keeper.isCurrent());
+                keeper.makeCurrent();
+                QVERIFY(keeper.isCurrent());
+            }
+            apply.run(steps[i]);
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(keeper.index().count(), list.count());
+            if (!firstUse || i >= firstUseAt)
+                QCOMPARE(keeper.index().count(), list.count());
         }
         if (waitForBackground)
             QTRY_VERIFY_WITH_TIMEOUT(keeper.isCurrent(), 20000);
