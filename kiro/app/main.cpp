@@ -2,6 +2,7 @@
 #include "logic/mainwindow/commandline.h"
 #include "logic/mainwindow/commandlinerequest.h"
 #include "logic/mainwindow/instancestart.h"
+#include "outside/desktop/fontwarmup.h"
 #include "outside/instance/dbusinstancechannel.h"
 #include "outside/instance/realpathfacts.h"
 #include "windows/mainwindow/frmmain.h"
@@ -49,6 +50,8 @@ int main(int argc, char **argv)
         return 0;
     if (handOverToRunningPlayer(argc, argv))
         return 0;
+    // From here on a window is shown: its fonts load beside the toolkit's start.
+    const kiro::FontWarmup fonts;
     // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.
     kiro::CommandLine commandLine(argc, argv);
     QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
