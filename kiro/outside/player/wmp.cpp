@@ -422,7 +422,9 @@ void WMP::scheduleTick()
 
 bool WMP::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel.data() && event->type() == QEvent::Show && m_ticker.isActive()) {
+    // The event's type first: the panel's own teardown passes through here too, when it is
+    // no longer a panel and must not be looked at as one.
+    if (event->type() == QEvent::Show && m_ticker.isActive() && watched == m_panel.data()) {
         refreshTimes();
         scheduleTick();
     }
