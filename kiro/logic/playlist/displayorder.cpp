@@ -2,11 +2,12 @@
 
 #include "logic/playlist/playlist.h"
 
+#include "logic/playlist/chunkwork.h"
+
 #include <QCollatorSortKey>
 
-#include "common/hugepages.h"
-
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace kiro {
@@ -297,10 +298,10 @@ std::vector<int> DisplayOrder::sorted(const QStringList &names, size_t minimum) 
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
 {
     static_assert(sizeof(Item) == 20);
-    std::vector<Item> items;
+    Items items;
     std::vector<int> collated;
     qsizetype common = 0;
-    if (entries.size() >= minimum && weightsUsable()) {
+    if (!entries.empty() && entries.size() >= minimum && weightsUsable()) {
         partition(entries, items, collated, common);
     } else {
         collated.resize(entries.size());
@@ -315,83 +316,221 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
     return merge(entries, weighted, collated);
 }
 
-void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                             std::vector<int> &collated, qsizetype &common) const
+void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, Items &items, std::vector<int> &collated,
+                             qsizetype &common) const
 {
-    const int n = int(entries.size());
-    items.reserve(entries.size());
-    // The arrays of a sort are as long as the list and filled at once: on huge pages a
-    // million entries take a handful of page faults instead of thousands, a good part of
-    // a sort's time.
-    tonvella::HugePages::advise(items);
-    QStringView first;
-    common = 0;
-    for (int i = 0; i < n; ++i) {
-        // After a sort the entries no longer follow their names through memory.
-        if (i + 8 < n)
-            __builtin_prefetch(entries[size_t(i + 8)].Display().data());
-        const QStringView d = entries[size_t(i)].Display();
-        if (!weighable(d)) {
-            collated.push_back(i);
-            continue;
-        }
-        if (items.empty()) {
-            first = d;
-            common = d.size();
-        } else {
+    const size_t n = entries.size();
+    const size_t threads = ChunkWork::threadsFor(n);
+    const size_t chunkSize = ChunkWork::chunkSizeFor(n, threads);
+    const size_t chunks = (n + chunkSize - 1) / chunkSize;
+    // What each chunk finds on its first pass: its weighable names, the first of them
+    // and the start they share with it, and its other names.
+    struct Part {
+        size_t weighted = 0;
+        size_t first = 0;
+        qsizetype common = 0;
+        std::vector<int> collated;
+    };
+    std::vector<Part> parts(chunks);
+    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
+        Part &part = parts[c];
+        QStringView first;
+        for (size_t i = begin; i < end; ++i) {
+            // After a sort the entries no longer follow their names through memory.
+            if (i + 8 < end)
+                __builtin_prefetch(entries[i + 8].Display().data());
+            const QStringView d = entries[i].Display();
+            if (!weighable(d)) {
+                part.collated.push_back(int(i));
+                continue;
+            }
+            if (part.weighted++ == 0) {
+                first = d;
+                part.first = i;
+                part.common = d.size();
+                continue;
+            }
             qsizetype k = 0;
-            const qsizetype limit = std::min(common, d.size());
+            const qsizetype limit = std::min(part.common, d.size());
             while (k < limit && d[k] == first[k])
                 ++k;
-            common = k;
+            part.common = k;
         }
-        items.push_back({0, 0, i});
+    });
+
+    // The shared start of all is the shortest of the chunks' shared starts, each also
+    // cut where its first name leaves the first name of all.
+    size_t total = 0;
+    QStringView first;
+    std::vector<size_t> offsets(chunks);
+    for (size_t c = 0; c < chunks; ++c) {
+        offsets[c] = total;
+        total += parts[c].weighted;
+        std::move(parts[c].collated.begin(), parts[c].collated.end(), std::back_inserter(collated));
+        std::vector<int>().swap(parts[c].collated);
+        if (parts[c].weighted == 0)
+            continue;
+        const QStringView partFirst = entries[parts[c].first].Display();
+        if (total == parts[c].weighted) { // the first chunk with weighable names
+            first = partFirst;
+            common = parts[c].common;
+            continue;
+        }
+        qsizetype k = 0;
+        const qsizetype limit = std::min({common, parts[c].common, partFirst.size()});
+        while (k < limit && partFirst[k] == first[k])
+            ++k;
+        common = k;
     }
     while (common > 0 && isDigit(first[common - 1]))
         --common;
+    if (total == 0)
+        return;
+
+    // Left uninitialised: each thread writes its own chunk's items, so that the pages of
+    // the largest array of a sort are first touched on several threads at once.
+    items.items.reset(new Item[total]);
+    items.size = total;
+    Item *const out = items.items.get();
+    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
+        size_t at = offsets[c];
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < end)
+                __builtin_prefetch(entries[i + 8].Display().data() + common);
+            const QStringView d = entries[i].Display();
+            if (!weighable(d))
+                continue;
+            Item &item = out[at++];
+            item.setKey(weightedKey(d.sliced(common), 0));
+            item.index = int(i);
+        }
+    });
 }
 
-std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
+std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, Items &&items,
                                             qsizetype common) const
 {
     std::vector<int> weighted;
-    if (items.empty())
+    const size_t n = items.size;
+    if (n == 0)
         return weighted;
-    for (size_t k = 0; k < items.size(); ++k) {
-        if (k + 16 < items.size())
-            __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
-        items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
+    Item *const all = items.items.get();
+    const size_t threads = ChunkWork::threadsFor(n);
+    if (threads <= 1) {
+        Rounds rounds;
+        sortRange(entries, all, {0, n}, common, rounds);
+    } else {
+        std::vector<Range> runs = splitIntoRuns(all, n, threads);
+        // The longest runs first, so that no thread starts a long one last.
+        std::sort(runs.begin(), runs.end(),
+                  [](const Range &a, const Range &b) { return a.end - a.begin > b.end - b.begin; });
+        ChunkWork::run(runs.size(), 1, threads, [&](size_t, size_t begin, size_t end) {
+            Rounds rounds;
+            for (size_t r = begin; r < end; ++r)
+                sortRange(entries, all, runs[r], common, rounds);
+        });
     }
-    std::vector<Range> tied{{0, items.size()}};
-    std::vector<Range> next;
-    std::vector<std::uint32_t> rekey;
-    // Room for every item at once: only what is used is ever touched, and no growth
-    // holds two copies.
-    rekey.reserve(items.size());
-    tonvella::HugePages::advise(rekey);
-    for (size_t skip = 16; !tied.empty(); skip += 16) {
-        sortTied(items, tied, next, rekey);
-        rekeyItems(entries, items, rekey, common, skip);
-        tied.swap(next);
-    }
-    // Their room is given back before the result takes its own.
-    std::vector<Range>().swap(tied);
-    std::vector<Range>().swap(next);
-    std::vector<std::uint32_t>().swap(rekey);
-    weighted.reserve(items.size());
-    tonvella::HugePages::advise(weighted);
-    for (const Item &item : items)
-        weighted.push_back(item.index);
+    weighted.resize(n);
+    ChunkWork::run(n, [&](size_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            weighted[k] = all[k].index;
+    });
     return weighted;
 }
 
-void DisplayOrder::sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+void DisplayOrder::sortRange(const std::vector<PlayListEntry> &entries, Item *items, Range range, qsizetype common,
+                             Rounds &rounds) const
+{
+    if (range.end - range.begin < 2)
+        return;
+    rounds.tied.assign(1, range);
+    for (size_t skip = 16; !rounds.tied.empty(); skip += 16) {
+        sortTied(items, rounds.tied, rounds.next, rounds.rekey);
+        rekeyItems(entries, items, rounds.rekey, common, skip);
+        rounds.tied.swap(rounds.next);
+    }
+}
+
+std::vector<DisplayOrder::Range> DisplayOrder::splitIntoRuns(Item *items, size_t n, size_t threads)
+{
+    const auto keyLess = [](const Item &a, const Item &b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    };
+    // Splitters at even steps through a sorted sample, a few runs for each thread so
+    // that runs of uneven cost even out; equal keys stay in one run.
+    const size_t wanted = std::min<size_t>(threads * 8, 255);
+    const size_t samples = std::min(n, wanted * 32);
+    std::vector<Item> sample(samples);
+    for (size_t s = 0; s < samples; ++s)
+        sample[s] = items[s * n / samples];
+    std::sort(sample.begin(), sample.end(), keyLess);
+    std::vector<Item> splitters;
+    for (size_t b = 1; b < wanted; ++b) {
+        const Item &at = sample[b * samples / wanted];
+        if (splitters.empty() || keyLess(splitters.back(), at))
+            splitters.push_back(at);
+    }
+    const size_t runCount = splitters.size() + 1;
+    if (runCount == 1)
+        return {{0, n}};
+    // Run b holds the keys from splitter b - 1 up to splitter b.
+    const auto runOf = [&splitters, &keyLess](const Item &item) {
+        return std::uint8_t(std::upper_bound(splitters.begin(), splitters.end(), item, keyLess) - splitters.begin());
+    };
+
+    const size_t chunkSize = ChunkWork::chunkSizeFor(n, threads);
+    const size_t chunks = (n + chunkSize - 1) / chunkSize;
+    std::unique_ptr<std::uint8_t[]> runs(new std::uint8_t[n]);
+    std::vector<size_t> counts(chunks * runCount, 0);
+    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
+        size_t *const count = counts.data() + c * runCount;
+        for (size_t i = begin; i < end; ++i) {
+            const std::uint8_t run = runOf(items[i]);
+            runs[i] = run;
+            ++count[run];
+        }
+    });
+    std::vector<Range> ranges(runCount);
+    size_t at = 0;
+    for (size_t b = 0; b < runCount; ++b) {
+        ranges[b].begin = at;
+        for (size_t c = 0; c < chunks; ++c)
+            at += counts[c * runCount + b];
+        ranges[b].end = at;
+    }
+
+    // In place, run by run: each item not yet in its run is carried along a cycle of
+    // swaps until one that belongs here comes back.
+    std::vector<size_t> next(runCount);
+    for (size_t b = 0; b < runCount; ++b)
+        next[b] = ranges[b].begin;
+    for (size_t b = 0; b < runCount; ++b) {
+        while (next[b] < ranges[b].end) {
+            const size_t i = next[b];
+            Item carried = items[i];
+            std::uint8_t run = runs[i];
+            while (run != b) {
+                const size_t j = next[run]++;
+                std::swap(carried, items[j]);
+                std::swap(run, runs[j]);
+            }
+            items[i] = carried;
+            runs[i] = std::uint8_t(b);
+            ++next[b];
+        }
+    }
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const Range &r) { return r.end == r.begin; }),
+                 ranges.end());
+    return ranges;
+}
+
+void DisplayOrder::sortTied(Item *items, const std::vector<Range> &tied, std::vector<Range> &next,
                             std::vector<std::uint32_t> &rekey)
 {
     next.clear();
     rekey.clear();
     for (const Range &r : tied) {
-        std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+        std::sort(items + r.begin, items + r.end);
         for (size_t g = r.begin; g < r.end;) {
             size_t h = g + 1;
             while (h < r.end && items[h].sameKey(items[g]))
@@ -406,7 +545,7 @@ void DisplayOrder::sortTied(std::vector<Item> &items, const std::vector<Range> &
     }
 }
 
-void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, Item *items,
                               const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const
 {
     // The keys of a round are computed in one sweep so the names can be asked for well
@@ -475,7 +614,6 @@ std::vector<int> DisplayOrder::merge(const std::vector<PlayListEntry> &entries, 
     const auto before = [&](int a, int b) { return mergedBefore(entries, cutOf, a, b); };
     std::vector<int> order;
     order.reserve(entries.size());
-    tonvella::HugePages::advise(order);
     if (collated.size() * 32 < weighted.size()) {
         // Few names need the collator: place each by binary search instead of comparing
         // along the whole weighted run.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kiro {
@@ -94,26 +95,46 @@ private:
         size_t begin;
         size_t end;
     };
+    // The items of one sort, not initialised until partition() writes them.
+    struct Items {
+        std::unique_ptr<Item[]> items;
+        size_t size = 0;
+    };
+    // What one thread's rounds over a run of items keep between them.
+    struct Rounds {
+        std::vector<Range> tied;
+        std::vector<Range> next;
+        std::vector<std::uint32_t> rekey;
+    };
 
     // The steps of sorted(), in order.
-    // Puts an item (key not yet set) for each weighable name into `items` and the index
-    // of every other into `collated`, both in index order. `common` becomes the length
-    // of the start all weighable names share, cut back to a token boundary: it decides
-    // nothing, so keys start after it.
-    void partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                   std::vector<int> &collated, qsizetype &common) const;
+    // Puts an item for each weighable name into `items` and the index of every other
+    // into `collated`, both in index order. `common` becomes the length of the start all
+    // weighable names share, cut back to a token boundary: it decides nothing, so keys
+    // start after it, and each item gets the first 16 bytes of its name's encoding past
+    // it. A long list is shared out over a few threads.
+    void partition(const std::vector<PlayListEntry> &entries, Items &items, std::vector<int> &collated,
+                   qsizetype &common) const;
     // The indexes of `items` in weighted order of their names past `common`, equal names
-    // in index order. The items' room is given back before the result takes its own.
-    std::vector<int> sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
-                                  qsizetype common) const;
+    // in index order. The items' room is given back before the result takes its own. A
+    // long list is cut into runs by the first bytes of the names (from a sample of them),
+    // whose runs sort each on a thread of its own.
+    std::vector<int> sortWeighted(const std::vector<PlayListEntry> &entries, Items &&items, qsizetype common) const;
+    // Sorts items [range.begin, range.end), whose keys hold bytes 0 to 16, completely,
+    // round after round.
+    void sortRange(const std::vector<PlayListEntry> &entries, Item *items, Range range, qsizetype common,
+                   Rounds &rounds) const;
+    // Moves the items into runs by the first 16 bytes of their encodings, in order, and
+    // gives each run's range; a run of a single range when the names hardly differ there.
+    static std::vector<Range> splitIntoRuns(Item *items, size_t n, size_t threads);
     // One round: sorts each range of `tied`; the groups still tied with bytes to come go
     // into `next` and their item positions into `rekey` (both emptied first).
-    static void sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+    static void sortTied(Item *items, const std::vector<Range> &tied, std::vector<Range> &next,
                          std::vector<std::uint32_t> &rekey);
     // Gives the items at `rekey` the encoded bytes skip to skip + 16 of their names
     // past `common`.
-    void rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                    const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const;
+    void rekeyItems(const std::vector<PlayListEntry> &entries, Item *items, const std::vector<std::uint32_t> &rekey,
+                    qsizetype common, size_t skip) const;
     // Sorts the indexes in `collated` by the collator (stable; empty names first).
     void sortCollated(const std::vector<PlayListEntry> &entries, std::vector<int> &collated) const;
     // Merges the two sorted runs into one in the collator's order, ties in index order.

@@ -168,6 +168,11 @@ void PlayListBuilder::reserve(size_t count)
 
 void PlayListBuilder::append(QString path)
 {
+    append(QStringView(path));
+}
+
+void PlayListBuilder::append(QStringView path)
+{
     m_entries.push_back(m_store.add(path, m_mode));
 }
 

@@ -38,6 +38,8 @@ public:
     void reserve(size_t count);
     // Adds an entry for `path`, without a random mark.
     void append(QString path);
+    // The same, for characters that the builder copies and the caller keeps.
+    void append(QStringView path);
     // Drops every entry added so far; the room for entries stays.
     void clear();
     // Keeps the first `count` entries and drops the rest; nothing when there are no more.

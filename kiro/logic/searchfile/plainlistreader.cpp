@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -172,6 +174,22 @@ qsizetype utf8Size(QStringView text)
     return size;
 }
 
+// True when every byte of `bytes` is ASCII, looked at eight at a time.
+bool isAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    std::uint64_t seen = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word;
+    }
+    for (; n > 0; ++p, --n)
+        seen |= static_cast<unsigned char>(*p);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 // Turns lines into text for a sink, as UTF-8 or as Windows-1252. As UTF-8 the first
 // invalid line ends the work and tells the caller to start again as Windows-1252: line
 // ends are ASCII in both encodings, so a file is valid UTF-8 exactly when each of its
@@ -191,6 +209,14 @@ public:
         }
         if (m_invalid)
             return;
+        if (isAscii(line)) {
+            // Valid UTF-8 whatever follows, one character a byte: widened into a buffer
+            // that every such line reuses.
+            m_ascii.resize(0);
+            m_ascii.append(QLatin1StringView(line));
+            m_sink.addText(m_ascii);
+            return;
+        }
         QString text = m_decoder.decode(line);
         if (m_decoder.hasError()) {
             m_invalid = true;
@@ -216,6 +242,7 @@ private:
     QStringDecoder m_decoder{QStringConverter::Utf8,
                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     Utf8Verdict m_skippedText;
+    QString m_ascii;
 };
 
 // Where the bytes come from: the whole of a regular file, read from its start in

@@ -28,6 +28,10 @@ public:
         // to be dropped.
         virtual void start(qsizetype lines) = 0;
         virtual void add(QString &&line) = 0;
+        // The same as add(line.toString()), which it does unless overridden; `line` is
+        // valid for the call only. Most lines come this way: a sink that keeps a copy of
+        // the characters anyway spares the reader a string for each.
+        virtual void addText(QStringView line) { add(line.toString()); }
     };
 
     enum class Outcome {
