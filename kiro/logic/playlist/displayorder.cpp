@@ -224,17 +224,17 @@ int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
     return j < b.size() ? -1 : 0;
 }
 
-DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
+DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip, size_t bytes) const
 {
     Key key;
     size_t seen = 0;
-    int bytes = 0;
+    size_t kept = 0;
     encode(name, m_weight, m_digitWeight, [&](std::uint8_t byte) {
         if (seen++ < skip)
             return true;
-        std::uint64_t &half = bytes < 8 ? key.high : key.low;
-        half |= std::uint64_t(byte) << (8 * (7 - bytes % 8));
-        return ++bytes < 16;
+        std::uint64_t &half = kept < 8 ? key.high : key.low;
+        half |= std::uint64_t(byte) << (8 * (7 - kept % 8));
+        return ++kept < bytes;
     });
     return key;
 }
@@ -297,7 +297,7 @@ std::vector<int> DisplayOrder::sorted(const QStringList &names, size_t minimum) 
 
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
 {
-    static_assert(sizeof(Item) == 20);
+    static_assert(sizeof(Item) == 12);
     Items items;
     std::vector<int> collated;
     qsizetype common = 0;
@@ -362,9 +362,7 @@ void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, Items &i
     // cut where its first name leaves the first name of all.
     size_t total = 0;
     QStringView first;
-    std::vector<size_t> offsets(chunks);
     for (size_t c = 0; c < chunks; ++c) {
-        offsets[c] = total;
         total += parts[c].weighted;
         std::move(parts[c].collated.begin(), parts[c].collated.end(), std::back_inserter(collated));
         std::vector<int>().swap(parts[c].collated);
@@ -387,24 +385,105 @@ void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, Items &i
     if (total == 0)
         return;
 
+    // Run r holds the names from splitter r - 1 on, up to splitter r: a few runs for
+    // each thread, so that runs of uneven cost even out; equal names share a run.
+    const std::vector<Key> split = threads > 1 ? splitters(entries, common, std::min<size_t>(threads * 8, 255))
+                                               : std::vector<Key>();
+    const size_t runCount = split.size() + 1;
+    std::unique_ptr<std::uint8_t[]> runOf(runCount > 1 ? new std::uint8_t[total] : nullptr);
+    std::vector<size_t> counts(chunks * runCount, 0);
+
     // Left uninitialised: each thread writes its own chunk's items, so that the pages of
     // the largest array of a sort are first touched on several threads at once.
     items.items.reset(new Item[total]);
     items.size = total;
     Item *const out = items.items.get();
+    std::vector<size_t> offsets(chunks);
+    for (size_t c = 1; c < chunks; ++c)
+        offsets[c] = offsets[c - 1] + parts[c - 1].weighted;
     ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
         size_t at = offsets[c];
+        size_t *const count = counts.data() + c * runCount;
         for (size_t i = begin; i < end; ++i) {
             if (i + 8 < end)
                 __builtin_prefetch(entries[i + 8].Display().data() + common);
             const QStringView d = entries[i].Display();
             if (!weighable(d))
                 continue;
+            const Key key = weightedKey(d.sliced(common), 0);
+            if (runOf) {
+                const auto run = std::uint8_t(std::upper_bound(split.begin(), split.end(), key) - split.begin());
+                runOf[at] = run;
+                ++count[run];
+            }
             Item &item = out[at++];
-            item.setKey(weightedKey(d.sliced(common), 0));
+            item.key = key.high;
             item.index = int(i);
         }
     });
+
+    if (!runOf) {
+        items.runs.push_back({0, total});
+        return;
+    }
+    size_t at = 0;
+    for (size_t r = 0; r < runCount; ++r) {
+        Range range{at, at};
+        for (size_t c = 0; c < chunks; ++c)
+            range.end += counts[c * runCount + r];
+        at = range.end;
+        items.runs.push_back(range);
+    }
+    moveIntoRuns(out, runOf.get(), items.runs);
+    items.runs.erase(std::remove_if(items.runs.begin(), items.runs.end(),
+                                    [](const Range &r) { return r.end == r.begin; }),
+                     items.runs.end());
+}
+
+std::vector<DisplayOrder::Key> DisplayOrder::splitters(const std::vector<PlayListEntry> &entries, qsizetype common,
+                                                       size_t runs) const
+{
+    const size_t n = entries.size();
+    const size_t wanted = std::min(n, runs * 32);
+    std::vector<Key> sample;
+    sample.reserve(wanted);
+    for (size_t s = 0; s < wanted; ++s) {
+        const QStringView d = entries[s * n / wanted].Display();
+        if (weighable(d))
+            sample.push_back(weightedKey(d.sliced(std::min(common, d.size())), 0));
+    }
+    std::sort(sample.begin(), sample.end());
+    std::vector<Key> result;
+    for (size_t r = 1; r < runs && !sample.empty(); ++r) {
+        const Key &at = sample[r * sample.size() / runs];
+        if (result.empty() || result.back() < at)
+            result.push_back(at);
+    }
+    return result;
+}
+
+void DisplayOrder::moveIntoRuns(Item *items, std::uint8_t *runs, const std::vector<Range> &ranges)
+{
+    // Run by run: each item not yet in its run is carried along a cycle of swaps until
+    // one that belongs here comes back.
+    std::vector<size_t> next(ranges.size());
+    for (size_t r = 0; r < ranges.size(); ++r)
+        next[r] = ranges[r].begin;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        while (next[r] < ranges[r].end) {
+            const size_t i = next[r];
+            Item carried = items[i];
+            std::uint8_t run = runs[i];
+            while (run != r) {
+                const size_t j = next[run]++;
+                std::swap(carried, items[j]);
+                std::swap(run, runs[j]);
+            }
+            items[i] = carried;
+            runs[i] = std::uint8_t(r);
+            ++next[r];
+        }
+    }
 }
 
 std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, Items &&items,
@@ -415,21 +494,16 @@ std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &en
     if (n == 0)
         return weighted;
     Item *const all = items.items.get();
-    const size_t threads = ChunkWork::threadsFor(n);
-    if (threads <= 1) {
-        Rounds rounds;
-        sortRange(entries, all, {0, n}, common, rounds);
-    } else {
-        std::vector<Range> runs = splitIntoRuns(all, n, threads);
-        // The longest runs first, so that no thread starts a long one last.
-        std::sort(runs.begin(), runs.end(),
-                  [](const Range &a, const Range &b) { return a.end - a.begin > b.end - b.begin; });
-        ChunkWork::run(runs.size(), 1, threads, [&](size_t, size_t begin, size_t end) {
-            Rounds rounds;
-            for (size_t r = begin; r < end; ++r)
-                sortRange(entries, all, runs[r], common, rounds);
-        });
-    }
+    std::vector<Range> &runs = items.runs;
+    // The longest runs first, so that no thread starts a long one last.
+    std::sort(runs.begin(), runs.end(),
+              [](const Range &a, const Range &b) { return a.end - a.begin > b.end - b.begin; });
+    ChunkWork::run(runs.size(), 1, runs.size() > 1 ? ChunkWork::threadsFor(n) : 1,
+                   [&](size_t, size_t begin, size_t end) {
+                       Rounds rounds;
+                       for (size_t r = begin; r < end; ++r)
+                           sortRange(entries, all, runs[r], common, rounds);
+                   });
     weighted.resize(n);
     ChunkWork::run(n, [&](size_t, size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k)
@@ -444,84 +518,11 @@ void DisplayOrder::sortRange(const std::vector<PlayListEntry> &entries, Item *it
     if (range.end - range.begin < 2)
         return;
     rounds.tied.assign(1, range);
-    for (size_t skip = 16; !rounds.tied.empty(); skip += 16) {
+    for (size_t skip = kItemKeyBytes; !rounds.tied.empty(); skip += kItemKeyBytes) {
         sortTied(items, rounds.tied, rounds.next, rounds.rekey);
         rekeyItems(entries, items, rounds.rekey, common, skip);
         rounds.tied.swap(rounds.next);
     }
-}
-
-std::vector<DisplayOrder::Range> DisplayOrder::splitIntoRuns(Item *items, size_t n, size_t threads)
-{
-    const auto keyLess = [](const Item &a, const Item &b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    };
-    // Splitters at even steps through a sorted sample, a few runs for each thread so
-    // that runs of uneven cost even out; equal keys stay in one run.
-    const size_t wanted = std::min<size_t>(threads * 8, 255);
-    const size_t samples = std::min(n, wanted * 32);
-    std::vector<Item> sample(samples);
-    for (size_t s = 0; s < samples; ++s)
-        sample[s] = items[s * n / samples];
-    std::sort(sample.begin(), sample.end(), keyLess);
-    std::vector<Item> splitters;
-    for (size_t b = 1; b < wanted; ++b) {
-        const Item &at = sample[b * samples / wanted];
-        if (splitters.empty() || keyLess(splitters.back(), at))
-            splitters.push_back(at);
-    }
-    const size_t runCount = splitters.size() + 1;
-    if (runCount == 1)
-        return {{0, n}};
-    // Run b holds the keys from splitter b - 1 up to splitter b.
-    const auto runOf = [&splitters, &keyLess](const Item &item) {
-        return std::uint8_t(std::upper_bound(splitters.begin(), splitters.end(), item, keyLess) - splitters.begin());
-    };
-
-    const size_t chunkSize = ChunkWork::chunkSizeFor(n, threads);
-    const size_t chunks = (n + chunkSize - 1) / chunkSize;
-    std::unique_ptr<std::uint8_t[]> runs(new std::uint8_t[n]);
-    std::vector<size_t> counts(chunks * runCount, 0);
-    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
-        size_t *const count = counts.data() + c * runCount;
-        for (size_t i = begin; i < end; ++i) {
-            const std::uint8_t run = runOf(items[i]);
-            runs[i] = run;
-            ++count[run];
-        }
-    });
-    std::vector<Range> ranges(runCount);
-    size_t at = 0;
-    for (size_t b = 0; b < runCount; ++b) {
-        ranges[b].begin = at;
-        for (size_t c = 0; c < chunks; ++c)
-            at += counts[c * runCount + b];
-        ranges[b].end = at;
-    }
-
-    // In place, run by run: each item not yet in its run is carried along a cycle of
-    // swaps until one that belongs here comes back.
-    std::vector<size_t> next(runCount);
-    for (size_t b = 0; b < runCount; ++b)
-        next[b] = ranges[b].begin;
-    for (size_t b = 0; b < runCount; ++b) {
-        while (next[b] < ranges[b].end) {
-            const size_t i = next[b];
-            Item carried = items[i];
-            std::uint8_t run = runs[i];
-            while (run != b) {
-                const size_t j = next[run]++;
-                std::swap(carried, items[j]);
-                std::swap(run, runs[j]);
-            }
-            items[i] = carried;
-            runs[i] = std::uint8_t(b);
-            ++next[b];
-        }
-    }
-    ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const Range &r) { return r.end == r.begin; }),
-                 ranges.end());
-    return ranges;
 }
 
 void DisplayOrder::sortTied(Item *items, const std::vector<Range> &tied, std::vector<Range> &next,
@@ -535,7 +536,7 @@ void DisplayOrder::sortTied(Item *items, const std::vector<Range> &tied, std::ve
             size_t h = g + 1;
             while (h < r.end && items[h].sameKey(items[g]))
                 ++h;
-            if (h - g > 1 && (items[g].low & 0xff) != 0) {
+            if (h - g > 1 && (items[g].key & 0xff) != 0) {
                 next.push_back({g, h});
                 for (size_t k = g; k < h; ++k)
                     rekey.push_back(std::uint32_t(k));
@@ -556,7 +557,7 @@ void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, Item *i
         if (k + 12 < rekey.size())
             __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
         Item &item = items[rekey[k]];
-        item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
+        item.key = weightedKey(entries[size_t(item.index)].Display().mid(common), skip, kItemKeyBytes).high;
     }
 }
 
