@@ -209,6 +209,9 @@ private:
     // Every row of the list as it is now, as a change of `kinds`.
     void announceAll(ListChange::Kinds kinds) { announce(kinds, 0, count() - 1); }
     void reorder(const std::vector<int> &order);
+    // Moves the entries at [begin, end), whose new positions newRow gives (all inside
+    // that range), into place; newRow is used up. The top call shares out the work.
+    void permuteInto(std::vector<int> &newRow, size_t begin, size_t end, bool top);
     void setSelected(int index, bool force = false);
     // Inserts `entries` of this list's store before `index`, with the rows signal and
     // the selection rule of insertPaths.
