@@ -112,14 +112,27 @@ quint32 PathStore::intern(QStringView folder)
 PlayListEntry PathStore::split(QStringView path, int mode)
 {
     const bool whole = mode == ShowFullPath;
-    const qsizetype at = whole ? 0 : displayOffset(path, ShowFolderAndFile);
+    qsizetype at = 0;
+    qsizetype start = 0;
+    if (mode == ShowFileName || mode == ShowFolderAndFile) {
+        // One look for the last two separators serves the split and the display name:
+        // the tail starts after the one before the last (or is the whole path), so
+        // under mode 2 it shows whole, and under mode 1 from the last on.
+        const qsizetype fileName = displayOffset(path, ShowFileName);
+        if (fileName > 1)
+            at = displayOffset(path.first(fileName - 1), ShowFileName);
+        start = mode == ShowFileName ? fileName - at : 0;
+    } else if (!whole) {
+        at = displayOffset(path, ShowFolderAndFile);
+        start = displayOffset(path.sliced(at), mode);
+    }
     PlayListEntry e;
     e.folder = intern(path.first(at));
     const QStringView tail = path.sliced(at);
     e.tail = keep(tail);
     e.tailSize = quint32(tail.size());
     e.wholePath = whole;
-    e.displayStart = quint32(displayOffset(tail, mode));
+    e.displayStart = quint32(start);
     return e;
 }
 

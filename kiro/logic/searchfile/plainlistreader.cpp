@@ -9,10 +9,17 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kiro {
 
@@ -194,9 +201,12 @@ bool isAscii(QByteArrayView bytes)
 // invalid line ends the work and tells the caller to start again as Windows-1252: line
 // ends are ASCII in both encodings, so a file is valid UTF-8 exactly when each of its
 // lines is, skipped lines included.
+// A sink of the reader's own may take ASCII lines as bytes (addAscii), widening them
+// where it keeps them.
+template<typename Sink>
 class LineDecoder {
 public:
-    LineDecoder(PlainListReader::LineSink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
+    LineDecoder(Sink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
 
     void line(QByteArrayView line)
     {
@@ -210,6 +220,10 @@ public:
         if (m_invalid)
             return;
         if (isAscii(line)) {
+            if constexpr (requires { m_sink.addAscii(line); }) {
+                m_sink.addAscii(line);
+                return;
+            }
             // Valid UTF-8 whatever follows, one character a byte: widened into a buffer
             // that every such line reuses.
             m_ascii.resize(0);
@@ -234,7 +248,7 @@ public:
     bool invalid() const { return m_invalid; }
 
 private:
-    PlainListReader::LineSink &m_sink;
+    Sink &m_sink;
     bool m_utf8;
     bool m_invalid = false;
     // Stateless: a sequence cut off at a line's end counts as an error.
@@ -300,11 +314,187 @@ private:
     QByteArrayView m_bytes;
 };
 
+// Files from this size on are decoded on a thread of their own while the sink takes
+// the lines: reading, cutting and decoding then overlap with what the sink does.
+constexpr qint64 kDecodeAsideFrom = qint64(4) << 20;
+
+// Decoded lines on their way from the decoding thread to the sink: the characters of
+// many lines one after another, and where each ends.
+struct Batch {
+    QString text;
+    std::vector<qsizetype> ends;
+};
+
+// Batches passed between the two threads, a few at a time; emptied batches go back to
+// be filled again, so that their room is reused rather than taken afresh.
+class BatchQueue {
+public:
+    // Waits for room; false once the taker gave up.
+    bool put(Batch &&batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_full.size() < kDepth || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        m_full.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    // An emptied batch to fill, or a new one while there are few: fresh memory costs
+    // more than waiting for a batch to come back.
+    Batch blank()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_empty.empty() || m_made < kDepth + 2 || m_cancelled; });
+        if (m_empty.empty()) {
+            ++m_made;
+            return {};
+        }
+        Batch batch = std::move(m_empty.back());
+        m_empty.pop_back();
+        return batch;
+    }
+    // The next batch; false once the filler closed and every batch was taken.
+    bool take(Batch &batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_closed; });
+        if (m_full.empty())
+            return false;
+        batch = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void giveBack(Batch &&batch)
+    {
+        batch.text.resize(0);
+        batch.ends.clear();
+        const std::lock_guard lock(m_mutex);
+        m_empty.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+    bool cancelled()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_cancelled;
+    }
+
+private:
+    static constexpr size_t kDepth = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_full;
+    std::vector<Batch> m_empty;
+    size_t m_made = 0;
+    bool m_closed = false;
+    bool m_cancelled = false;
+};
+
+// The decoding thread's sink: gathers the lines into batches for the queue.
+class BatchingSink final : public PlainListReader::LineSink {
+public:
+    explicit BatchingSink(BatchQueue &queue) : m_queue(queue), m_batch(queue.blank()) {}
+
+    void start(qsizetype) override {}
+    void add(QString &&line) override { addText(line); }
+    void addText(QStringView line) override
+    {
+        m_batch.text.append(line);
+        ended();
+    }
+    void addAscii(QByteArrayView line)
+    {
+        m_batch.text.append(QLatin1StringView(line));
+        ended();
+    }
+    void flush()
+    {
+        if (m_batch.ends.empty())
+            return;
+        m_queue.put(std::move(m_batch));
+        m_batch = m_queue.blank();
+    }
+
+private:
+    void ended()
+    {
+        m_batch.ends.push_back(m_batch.text.size());
+        if (m_batch.text.size() >= kBatchCharacters)
+            flush();
+    }
+
+    static constexpr qsizetype kBatchCharacters = 1 << 18;
+    BatchQueue &m_queue;
+    Batch m_batch;
+};
+
+// One decoding pass as `utf8` or not, the file read and decoded on a thread of its own
+// while this one hands the lines to `sink`. `invalid` tells whether the text stopped
+// being UTF-8.
+Outcome decodeAside(FileBytes &bytes, PlainListReader::LineSink &sink, bool utf8, bool &invalid)
+{
+    BatchQueue queue;
+    Outcome outcome = Outcome::Read;
+    bool decodedInvalid = false;
+    std::exception_ptr failure;
+    std::thread decoding([&] {
+        try {
+            BatchingSink batches(queue);
+            LineDecoder decoder(batches, utf8);
+            LineSplitter splitter(decoder);
+            outcome = bytes.split(splitter, [&] { return decoder.invalid() || queue.cancelled(); });
+            decodedInvalid = decoder.invalid();
+            batches.flush();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        queue.close();
+    });
+    // Whatever the sink throws, the decoding thread is stopped and waited for first.
+    struct Stop {
+        BatchQueue &queue;
+        std::thread &thread;
+        ~Stop()
+        {
+            queue.cancel();
+            if (thread.joinable())
+                thread.join();
+        }
+    } stop{queue, decoding};
+    Batch batch;
+    while (queue.take(batch)) {
+        qsizetype from = 0;
+        for (const qsizetype end : batch.ends) {
+            sink.addText(QStringView(batch.text).sliced(from, end - from));
+            from = end;
+        }
+        queue.giveBack(std::move(batch));
+    }
+    decoding.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    invalid = decodedInvalid;
+    return outcome;
+}
+
 // Counts the lines first, so that the sink can make room for all of them at once and a
 // list of too many entries is refused before any reaches it, then decodes them as UTF-8
 // and, when that fails, again as Windows-1252.
 template<typename Bytes>
-Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries)
+Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries, bool aside = false)
 {
     LineCounter counter;
     LineSplitter counting(counter);
@@ -315,7 +505,17 @@ Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntri
 
     for (const bool utf8 : {true, false}) {
         sink.start(qsizetype(counter.lines));
-        LineDecoder decoder(sink, utf8);
+        if constexpr (std::is_same_v<Bytes, FileBytes>) {
+            if (aside) {
+                bool invalid = false;
+                if (const Outcome decoded = decodeAside(bytes, sink, utf8, invalid); decoded != Outcome::Read)
+                    return decoded;
+                if (!invalid)
+                    break;
+                continue;
+            }
+        }
+        LineDecoder<PlainListReader::LineSink> decoder(sink, utf8);
         LineSplitter splitter(decoder);
         if (const Outcome decoded = bytes.split(splitter, [&decoder] { return decoder.invalid(); });
             decoded != Outcome::Read)
@@ -353,7 +553,8 @@ PlainListReader::Outcome PlainListReader::readFile(const QString &path, LineSink
     if (st.st_size > tonvella::kMaxTextFileBytes)
         return Outcome::TooLarge;
     FileBytes bytes(file.get());
-    return readLines(bytes, sink, tonvella::kMaxListEntries);
+    const bool aside = st.st_size >= kDecodeAsideFrom && std::thread::hardware_concurrency() > 1;
+    return readLines(bytes, sink, tonvella::kMaxListEntries, aside);
 }
 
 bool PlainListReader::read(const QString &path, LineSink &sink)
