@@ -35,6 +35,8 @@ private Q_SLOTS:
     void pieceBoundaries();
     void unreadable();
     void startsOverAsWindows1252();
+    void largeFiles_data();
+    void largeFiles();
 
 private:
     QString write(const QByteArray &bytes);
@@ -202,6 +204,76 @@ void TestPlainListReader::startsOverAsWindows1252()
     for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
         QCOMPARE(sink->starts, (QList<qsizetype>{expected.size(), expected.size()}));
         QCOMPARE(sink->lines.last(), expected);
+    }
+}
+
+namespace {
+
+// A file of more than 4 MiB (read on a thread of its own) built line by line, with the
+// lines a reading must give.
+struct LargeFile {
+    QByteArray bytes;
+    QStringList lines;
+    int starts = 1;
+};
+
+enum class Large { Ascii, MixedEnds, LongLine, InvalidAtEnd, ByteOrderMark };
+
+LargeFile largeFile(Large kind)
+{
+    LargeFile file;
+    if (kind == Large::ByteOrderMark)
+        file.bytes = "\xEF\xBB\xBF";
+    const char *const ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; file.bytes.size() < (5 << 20); ++i) {
+        QByteArray line = "/music/Artist " + QByteArray::number(i % 997) + "/" + QByteArray::number(i) + " Song.mp3";
+        QString text = QString::fromLatin1(line);
+        if (kind == Large::MixedEnds && i % 7 == 0) {
+            line += "\xC3\xBC";
+            text += QString::fromUtf8("\xC3\xBC");
+        }
+        if (kind == Large::LongLine && i == 30000) {
+            file.bytes += QByteArray(5000, 'x') + "\r\n"; // no path: skipped
+        }
+        file.bytes += line + (kind == Large::MixedEnds ? ends[i % 3] : "\r\n");
+        file.lines.append(text);
+    }
+    if (kind == Large::InvalidAtEnd) {
+        file.bytes += "/m/\xFC.mp3\r\n";
+        file.lines.append(QString::fromUtf8("/m/\xC3\xBC.mp3"));
+        file.starts = 2;
+    }
+    return file;
+}
+
+} // namespace
+
+void TestPlainListReader::largeFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("ASCII lines, CR LF") << int(Large::Ascii);
+    QTest::newRow("UTF-8 lines, every kind of line end") << int(Large::MixedEnds);
+    QTest::newRow("a line too long for a path") << int(Large::LongLine);
+    QTest::newRow("Windows-1252 byte in the last line") << int(Large::InvalidAtEnd);
+    QTest::newRow("byte-order mark") << int(Large::ByteOrderMark);
+}
+
+// A large file is decoded on another thread in batches: it must give the same calls as
+// the same bytes in memory, which are decoded in one go.
+void TestPlainListReader::largeFiles()
+{
+    QFETCH(int, kind);
+    const LargeFile file = largeFile(Large(kind));
+    QVERIFY(file.bytes.size() > 4 << 20);
+
+    RecordingSink fromMemory;
+    PlainListReader::parse(file.bytes, fromMemory);
+    RecordingSink fromFile;
+    QVERIFY(PlainListReader::read(write(file.bytes), fromFile));
+    const QList<qsizetype> starts(file.starts, file.lines.size());
+    for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
+        QCOMPARE(sink->starts, starts);
+        QCOMPARE(sink->lines.last(), file.lines);
     }
 }
 
