@@ -7,8 +7,12 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kiro {
 
@@ -17,6 +21,22 @@ namespace {
 // Longer digit runs are split into pieces by the collator; names holding one are left
 // to it.
 constexpr qsizetype kLongestWeightedNumber = 200;
+
+// Gives the whole pages inside [data, data + size) back to the system, which hands
+// them over again zeroed if they are touched; for memory that its owner no longer reads.
+void releasePages(void *data, size_t size)
+{
+#ifdef MADV_DONTNEED
+    const auto page = size_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~std::uintptr_t(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~std::uintptr_t(page - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 bool isDigit(char16_t c)
 {
@@ -504,11 +524,18 @@ std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &en
                        for (size_t r = begin; r < end; ++r)
                            sortRange(entries, all, runs[r], common, rounds);
                    });
+    // The items shrink to their indexes in place, and the pages past those go back
+    // before the result takes its own: the items and the result are never held whole
+    // at once, which would set a sort's peak memory.
+    auto *const bytes = reinterpret_cast<unsigned char *>(all);
+    for (size_t k = 0; k < n; ++k) {
+        const int index = all[k].index;
+        std::memcpy(bytes + k * sizeof(int), &index, sizeof(int));
+    }
+    releasePages(bytes + n * sizeof(int), n * (sizeof(Item) - sizeof(int)));
     weighted.resize(n);
-    ChunkWork::run(n, [&](size_t, size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k)
-            weighted[k] = all[k].index;
-    });
+    std::memcpy(weighted.data(), bytes, n * sizeof(int));
+    items.items.reset();
     return weighted;
 }
 
