@@ -558,7 +558,10 @@ void DisplayOrder::sortTied(Item *items, const std::vector<Range> &tied, std::ve
     next.clear();
     rekey.clear();
     for (const Range &r : tied) {
-        std::sort(items + r.begin, items + r.end);
+        // Copies of one name, common in a long list, are in order from the first round
+        // on: only a look is needed for them in the rounds that follow.
+        if (!std::is_sorted(items + r.begin, items + r.end))
+            std::sort(items + r.begin, items + r.end);
         for (size_t g = r.begin; g < r.end;) {
             size_t h = g + 1;
             while (h < r.end && items[h].sameKey(items[g]))
