@@ -1,5 +1,7 @@
 #include "logic/searchfile/plainlistreader.h"
 
+#include "logic/playlist/chunkwork.h"
+
 #include "common/lineends.h"
 #include "common/readlimits.h"
 #include "common/regularfile.h"
@@ -259,11 +261,119 @@ private:
     QString m_ascii;
 };
 
+// Reads exactly `size` bytes at `offset`; false on an error or a file now shorter.
+bool readAt(int fd, char *into, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, std::size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+// The entries of bytes [begin, end) of a file of `size` bytes that starts with a mark of
+// `mark` bytes, as LineSplitter<LineCounter> counts them over the whole file: the lines
+// whose line end lies in the range. Where the first of them starts is looked for in the
+// bytes before the range, as far back as a counted line can reach. No value on a read
+// error.
+std::optional<qint64> countRange(int fd, qint64 begin, qint64 end, qint64 size, qint64 mark)
+{
+    qint64 start = mark; // of the line being read
+    bool afterCr = false;
+    if (begin > 0) {
+        const qint64 from = std::max<qint64>(0, begin - kPathMax - 1);
+        QByteArray before(begin - from, Qt::Uninitialized);
+        if (!readAt(fd, before.data(), before.size(), from))
+            return std::nullopt;
+        start = from == 0 ? mark : from - 1; // no line end in sight: too long to count
+        for (qsizetype at = before.size() - 1; at >= 0; --at) {
+            if (before[at] == '\r' || before[at] == '\n') {
+                start = from + at + 1;
+                break;
+            }
+        }
+        afterCr = before.back() == '\r';
+    }
+    qint64 lines = 0;
+    QByteArray piece(qsizetype(std::min<qint64>(kPieceSize, end - begin)), Qt::Uninitialized);
+    for (qint64 offset = begin; offset < end;) {
+        const qint64 length = std::min<qint64>(piece.size(), end - offset);
+        if (!readAt(fd, piece.data(), length, offset))
+            return std::nullopt;
+        const char *const bytes = piece.constData();
+        for (qint64 at = 0; at < length; ++at) {
+            const char c = bytes[at];
+            if (c != '\r' && c != '\n') {
+                afterCr = false;
+                continue;
+            }
+            const qint64 position = offset + at;
+            if (c == '\n' && afterCr) {
+                // The LF of a CR LF: the line ended at the CR.
+                afterCr = false;
+                start = position + 1;
+                continue;
+            }
+            if (position - start < kPathMax)
+                ++lines;
+            start = position + 1;
+            afterCr = c == '\r';
+        }
+        offset += length;
+    }
+    // A last line without a line end.
+    if (end == size && start < size && size - start < kPathMax)
+        ++lines;
+    return lines;
+}
+
+// What LineSplitter<LineCounter> counts over a regular file of `size` bytes, counted on
+// several threads, each over a range of the file of its own. No value when the file
+// cannot be read as `size` bytes (changed meanwhile, or an error): the plain count then
+// says what the file holds.
+std::optional<qint64> countAside(int fd, qint64 size)
+{
+    char head[3];
+    if (size < 3 || !readAt(fd, head, 3, 0))
+        return std::nullopt;
+    const qint64 mark = tonvella::LineEnds::markLength(QByteArrayView(head, 3), true);
+    const size_t threads = ChunkWork::threadsFor(ChunkWork::kParallelMinimum);
+    const auto ranges = size_t(std::clamp<qint64>(size / kPieceSize, 1, qint64(threads)));
+    const qint64 step = size / qint64(ranges);
+    std::vector<std::optional<qint64>> counts(ranges);
+    ChunkWork::run(ranges, 1, threads, [&](size_t r, size_t, size_t) {
+        const qint64 begin = qint64(r) * step;
+        const qint64 end = r + 1 == ranges ? size : begin + step;
+        counts[r] = countRange(fd, begin, end, size, mark);
+    });
+    qint64 lines = 0;
+    for (const std::optional<qint64> &count : counts) {
+        if (!count)
+            return std::nullopt;
+        lines += *count;
+    }
+    // A file that grew since is counted the plain way, to its new end.
+    char more;
+    if (::pread(fd, &more, 1, off_t(size)) != 0)
+        return std::nullopt;
+    return lines;
+}
+
 // Where the bytes come from: the whole of a regular file, read from its start in
 // pieces through one buffer, or bytes already in memory.
 class FileBytes {
 public:
-    explicit FileBytes(int fd) : m_fd(fd), m_piece(kPieceSize, Qt::Uninitialized) {}
+    explicit FileBytes(int fd, qint64 size = 0) : m_fd(fd), m_size(size), m_piece(kPieceSize, Qt::Uninitialized) {}
+
+    // The entries of the file (of the size it had when opened) counted on several
+    // threads, or no value (see countAside).
+    std::optional<qint64> countOnThreads() const { return countAside(m_fd, m_size); }
 
     // Hands the file to `splitter` piece by piece and finishes it; stops early, without
     // finishing, once stop() is true after a piece. NotFound when the file cannot be
@@ -295,6 +405,7 @@ public:
 
 private:
     int m_fd;
+    qint64 m_size;
     QByteArray m_piece;
 };
 
@@ -497,9 +608,18 @@ template<typename Bytes>
 Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries, bool aside = false)
 {
     LineCounter counter;
-    LineSplitter counting(counter);
-    if (const Outcome counted = bytes.split(counting, [] { return false; }); counted != Outcome::Read)
-        return counted;
+    std::optional<qint64> countedAside;
+    if constexpr (std::is_same_v<Bytes, FileBytes>) {
+        if (aside)
+            countedAside = bytes.countOnThreads();
+    }
+    if (countedAside) {
+        counter.lines = *countedAside;
+    } else {
+        LineSplitter counting(counter);
+        if (const Outcome counted = bytes.split(counting, [] { return false; }); counted != Outcome::Read)
+            return counted;
+    }
     if (counter.lines > maxEntries)
         return Outcome::TooLarge;
 
@@ -552,7 +672,7 @@ PlainListReader::Outcome PlainListReader::readFile(const QString &path, LineSink
         return Outcome::NotFound;
     if (st.st_size > tonvella::kMaxTextFileBytes)
         return Outcome::TooLarge;
-    FileBytes bytes(file.get());
+    FileBytes bytes(file.get(), qint64(st.st_size));
     const bool aside = st.st_size >= kDecodeAsideFrom && std::thread::hardware_concurrency() > 1;
     return readLines(bytes, sink, tonvella::kMaxListEntries, aside);
 }
