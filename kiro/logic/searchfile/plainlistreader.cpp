@@ -277,6 +277,14 @@ bool readAt(int fd, char *into, qint64 size, qint64 offset)
     return true;
 }
 
+// True when one of the eight bytes of `word` is `byte`.
+bool hasByte(std::uint64_t word, char byte)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
 // The entries of bytes [begin, end) of a file of `size` bytes that starts with a mark of
 // `mark` bytes, as LineSplitter<LineCounter> counts them over the whole file: the lines
 // whose line end lies in the range. Where the first of them starts is looked for in the
@@ -307,23 +315,35 @@ std::optional<qint64> countRange(int fd, qint64 begin, qint64 end, qint64 size, 
         if (!readAt(fd, piece.data(), length, offset))
             return std::nullopt;
         const char *const bytes = piece.constData();
-        for (qint64 at = 0; at < length; ++at) {
-            const char c = bytes[at];
-            if (c != '\r' && c != '\n') {
-                afterCr = false;
-                continue;
+        for (qint64 at = 0; at < length;) {
+            // Eight bytes at a time past those without a line end, which are most.
+            if (at + 8 <= length) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + at, 8);
+                if (!hasByte(word, '\r') && !hasByte(word, '\n')) {
+                    afterCr = false;
+                    at += 8;
+                    continue;
+                }
             }
-            const qint64 position = offset + at;
-            if (c == '\n' && afterCr) {
-                // The LF of a CR LF: the line ended at the CR.
-                afterCr = false;
+            for (const qint64 stop = std::min(at + 8, length); at < stop; ++at) {
+                const char c = bytes[at];
+                if (c != '\r' && c != '\n') {
+                    afterCr = false;
+                    continue;
+                }
+                const qint64 position = offset + at;
+                if (c == '\n' && afterCr) {
+                    // The LF of a CR LF: the line ended at the CR.
+                    afterCr = false;
+                    start = position + 1;
+                    continue;
+                }
+                if (position - start < kPathMax)
+                    ++lines;
                 start = position + 1;
-                continue;
+                afterCr = c == '\r';
             }
-            if (position - start < kPathMax)
-                ++lines;
-            start = position + 1;
-            afterCr = c == '\r';
         }
         offset += length;
     }
@@ -344,7 +364,8 @@ std::optional<qint64> countAside(int fd, qint64 size)
         return std::nullopt;
     const qint64 mark = tonvella::LineEnds::markLength(QByteArrayView(head, 3), true);
     const size_t threads = ChunkWork::threadsFor(ChunkWork::kParallelMinimum);
-    const auto ranges = size_t(std::clamp<qint64>(size / kPieceSize, 1, qint64(threads)));
+    // A few ranges for each thread, so that the quick ones take over from one that starts late.
+    const auto ranges = size_t(std::clamp<qint64>(size / kPieceSize, 1, qint64(threads * 4)));
     const qint64 step = size / qint64(ranges);
     std::vector<std::optional<qint64>> counts(ranges);
     ChunkWork::run(ranges, 1, threads, [&](size_t r, size_t, size_t) {
