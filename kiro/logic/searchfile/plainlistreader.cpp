@@ -309,7 +309,9 @@ std::optional<qint64> countRange(int fd, qint64 begin, qint64 end, qint64 size, 
         afterCr = before.back() == '\r';
     }
     qint64 lines = 0;
-    QByteArray piece(qsizetype(std::min<qint64>(kPieceSize, end - begin)), Qt::Uninitialized);
+    // Small pieces: each thread's memory would stay with the process after it ends.
+    constexpr qint64 kCountPiece = 1 << 16;
+    QByteArray piece(qsizetype(std::min<qint64>(kCountPiece, end - begin)), Qt::Uninitialized);
     for (qint64 offset = begin; offset < end;) {
         const qint64 length = std::min<qint64>(piece.size(), end - offset);
         if (!readAt(fd, piece.data(), length, offset))
@@ -568,7 +570,7 @@ private:
             flush();
     }
 
-    static constexpr qsizetype kBatchCharacters = 1 << 18;
+    static constexpr qsizetype kBatchCharacters = 1 << 17;
     BatchQueue &m_queue;
     Batch m_batch;
 };
