@@ -1,10 +1,9 @@
 #include "logic/playlist/playlist.h"
 
+#include "logic/playlist/chunkwork.h"
 #include "logic/playlist/displayorder.h"
 #include "logic/tags/tagtext.h"
 #include "logic/text/elidedtext.h"
-
-#include "logic/playlist/chunkwork.h"
 
 #include "common/hugepages.h"
 
