@@ -2,12 +2,17 @@
 
 #include "logic/playlist/playlist.h"
 
+#include "logic/playlist/chunkwork.h"
+
 #include <QCollatorSortKey>
 
-#include "common/hugepages.h"
-
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kiro {
 
@@ -16,6 +21,22 @@ namespace {
 // Longer digit runs are split into pieces by the collator; names holding one are left
 // to it.
 constexpr qsizetype kLongestWeightedNumber = 200;
+
+// Gives the whole pages inside [data, data + size) back to the system, which hands
+// them over again zeroed if they are touched; for memory that its owner no longer reads.
+void releasePages(void *data, size_t size)
+{
+#ifdef MADV_DONTNEED
+    const auto page = size_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~std::uintptr_t(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~std::uintptr_t(page - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 bool isDigit(char16_t c)
 {
@@ -223,17 +244,17 @@ int DisplayOrder::weightedCompare(QStringView a, QStringView b) const
     return j < b.size() ? -1 : 0;
 }
 
-DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip) const
+DisplayOrder::Key DisplayOrder::weightedKey(QStringView name, size_t skip, size_t bytes) const
 {
     Key key;
     size_t seen = 0;
-    int bytes = 0;
+    size_t kept = 0;
     encode(name, m_weight, m_digitWeight, [&](std::uint8_t byte) {
         if (seen++ < skip)
             return true;
-        std::uint64_t &half = bytes < 8 ? key.high : key.low;
-        half |= std::uint64_t(byte) << (8 * (7 - bytes % 8));
-        return ++bytes < 16;
+        std::uint64_t &half = kept < 8 ? key.high : key.low;
+        half |= std::uint64_t(byte) << (8 * (7 - kept % 8));
+        return ++kept < bytes;
     });
     return key;
 }
@@ -296,11 +317,11 @@ std::vector<int> DisplayOrder::sorted(const QStringList &names, size_t minimum) 
 
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const
 {
-    static_assert(sizeof(Item) == 20);
-    std::vector<Item> items;
+    static_assert(sizeof(Item) == 12);
+    Items items;
     std::vector<int> collated;
     qsizetype common = 0;
-    if (entries.size() >= minimum && weightsUsable()) {
+    if (!entries.empty() && entries.size() >= minimum && weightsUsable()) {
         partition(entries, items, collated, common);
     } else {
         collated.resize(entries.size());
@@ -315,88 +336,237 @@ std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries,
     return merge(entries, weighted, collated);
 }
 
-void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                             std::vector<int> &collated, qsizetype &common) const
+void DisplayOrder::partition(const std::vector<PlayListEntry> &entries, Items &items, std::vector<int> &collated,
+                             qsizetype &common) const
 {
-    const int n = int(entries.size());
-    items.reserve(entries.size());
-    // The arrays of a sort are as long as the list and filled at once: on huge pages a
-    // million entries take a handful of page faults instead of thousands, a good part of
-    // a sort's time.
-    tonvella::HugePages::advise(items);
-    QStringView first;
-    common = 0;
-    for (int i = 0; i < n; ++i) {
-        // After a sort the entries no longer follow their names through memory.
-        if (i + 8 < n)
-            __builtin_prefetch(entries[size_t(i + 8)].Display().data());
-        const QStringView d = entries[size_t(i)].Display();
-        if (!weighable(d)) {
-            collated.push_back(i);
-            continue;
-        }
-        if (items.empty()) {
-            first = d;
-            common = d.size();
-        } else {
+    const size_t n = entries.size();
+    const size_t threads = ChunkWork::threadsFor(n);
+    const size_t chunkSize = ChunkWork::chunkSizeFor(n, threads);
+    const size_t chunks = (n + chunkSize - 1) / chunkSize;
+    // What each chunk finds on its first pass: its weighable names, the first of them
+    // and the start they share with it, and its other names.
+    struct Part {
+        size_t weighted = 0;
+        size_t first = 0;
+        qsizetype common = 0;
+        std::vector<int> collated;
+    };
+    std::vector<Part> parts(chunks);
+    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
+        Part &part = parts[c];
+        QStringView first;
+        for (size_t i = begin; i < end; ++i) {
+            // After a sort the entries no longer follow their names through memory.
+            if (i + 8 < end)
+                __builtin_prefetch(entries[i + 8].Display().data());
+            const QStringView d = entries[i].Display();
+            if (!weighable(d)) {
+                part.collated.push_back(int(i));
+                continue;
+            }
+            if (part.weighted++ == 0) {
+                first = d;
+                part.first = i;
+                part.common = d.size();
+                continue;
+            }
             qsizetype k = 0;
-            const qsizetype limit = std::min(common, d.size());
+            const qsizetype limit = std::min(part.common, d.size());
             while (k < limit && d[k] == first[k])
                 ++k;
-            common = k;
+            part.common = k;
         }
-        items.push_back({0, 0, i});
+    });
+
+    // The shared start of all is the shortest of the chunks' shared starts, each also
+    // cut where its first name leaves the first name of all.
+    size_t total = 0;
+    QStringView first;
+    for (size_t c = 0; c < chunks; ++c) {
+        total += parts[c].weighted;
+        std::move(parts[c].collated.begin(), parts[c].collated.end(), std::back_inserter(collated));
+        std::vector<int>().swap(parts[c].collated);
+        if (parts[c].weighted == 0)
+            continue;
+        const QStringView partFirst = entries[parts[c].first].Display();
+        if (total == parts[c].weighted) { // the first chunk with weighable names
+            first = partFirst;
+            common = parts[c].common;
+            continue;
+        }
+        qsizetype k = 0;
+        const qsizetype limit = std::min({common, parts[c].common, partFirst.size()});
+        while (k < limit && partFirst[k] == first[k])
+            ++k;
+        common = k;
     }
     while (common > 0 && isDigit(first[common - 1]))
         --common;
+    if (total == 0)
+        return;
+
+    // Run r holds the names from splitter r - 1 on, up to splitter r: a few runs for
+    // each thread, so that runs of uneven cost even out; equal names share a run.
+    const std::vector<Key> split = threads > 1 ? splitters(entries, common, std::min<size_t>(threads * 8, 255))
+                                               : std::vector<Key>();
+    const size_t runCount = split.size() + 1;
+    std::unique_ptr<std::uint8_t[]> runOf(runCount > 1 ? new std::uint8_t[total] : nullptr);
+    std::vector<size_t> counts(chunks * runCount, 0);
+
+    // Left uninitialised: each thread writes its own chunk's items, so that the pages of
+    // the largest array of a sort are first touched on several threads at once.
+    items.items.reset(new Item[total]);
+    items.size = total;
+    Item *const out = items.items.get();
+    std::vector<size_t> offsets(chunks);
+    for (size_t c = 1; c < chunks; ++c)
+        offsets[c] = offsets[c - 1] + parts[c - 1].weighted;
+    ChunkWork::run(n, chunkSize, threads, [&](size_t c, size_t begin, size_t end) {
+        size_t at = offsets[c];
+        size_t *const count = counts.data() + c * runCount;
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < end)
+                __builtin_prefetch(entries[i + 8].Display().data() + common);
+            const QStringView d = entries[i].Display();
+            if (!weighable(d))
+                continue;
+            const Key key = weightedKey(d.sliced(common), 0);
+            if (runOf) {
+                const auto run = std::uint8_t(std::upper_bound(split.begin(), split.end(), key) - split.begin());
+                runOf[at] = run;
+                ++count[run];
+            }
+            Item &item = out[at++];
+            item.key = key.high;
+            item.index = int(i);
+        }
+    });
+
+    if (!runOf) {
+        items.runs.push_back({0, total});
+        return;
+    }
+    size_t at = 0;
+    for (size_t r = 0; r < runCount; ++r) {
+        Range range{at, at};
+        for (size_t c = 0; c < chunks; ++c)
+            range.end += counts[c * runCount + r];
+        at = range.end;
+        items.runs.push_back(range);
+    }
+    moveIntoRuns(out, runOf.get(), items.runs);
+    items.runs.erase(std::remove_if(items.runs.begin(), items.runs.end(),
+                                    [](const Range &r) { return r.end == r.begin; }),
+                     items.runs.end());
 }
 
-std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
+std::vector<DisplayOrder::Key> DisplayOrder::splitters(const std::vector<PlayListEntry> &entries, qsizetype common,
+                                                       size_t runs) const
+{
+    const size_t n = entries.size();
+    const size_t wanted = std::min(n, runs * 32);
+    std::vector<Key> sample;
+    sample.reserve(wanted);
+    for (size_t s = 0; s < wanted; ++s) {
+        const QStringView d = entries[s * n / wanted].Display();
+        if (weighable(d))
+            sample.push_back(weightedKey(d.sliced(std::min(common, d.size())), 0));
+    }
+    std::sort(sample.begin(), sample.end());
+    std::vector<Key> result;
+    for (size_t r = 1; r < runs && !sample.empty(); ++r) {
+        const Key &at = sample[r * sample.size() / runs];
+        if (result.empty() || result.back() < at)
+            result.push_back(at);
+    }
+    return result;
+}
+
+void DisplayOrder::moveIntoRuns(Item *items, std::uint8_t *runs, const std::vector<Range> &ranges)
+{
+    // Run by run: each item not yet in its run is carried along a cycle of swaps until
+    // one that belongs here comes back.
+    std::vector<size_t> next(ranges.size());
+    for (size_t r = 0; r < ranges.size(); ++r)
+        next[r] = ranges[r].begin;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        while (next[r] < ranges[r].end) {
+            const size_t i = next[r];
+            Item carried = items[i];
+            std::uint8_t run = runs[i];
+            while (run != r) {
+                const size_t j = next[run]++;
+                std::swap(carried, items[j]);
+                std::swap(run, runs[j]);
+            }
+            items[i] = carried;
+            runs[i] = std::uint8_t(r);
+            ++next[r];
+        }
+    }
+}
+
+std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &entries, Items &&items,
                                             qsizetype common) const
 {
     std::vector<int> weighted;
-    if (items.empty())
+    const size_t n = items.size;
+    if (n == 0)
         return weighted;
-    for (size_t k = 0; k < items.size(); ++k) {
-        if (k + 16 < items.size())
-            __builtin_prefetch(entries[size_t(items[k + 16].index)].Display().data() + common);
-        items[k].setKey(weightedKey(entries[size_t(items[k].index)].Display().mid(common), 0));
+    Item *const all = items.items.get();
+    std::vector<Range> &runs = items.runs;
+    // The longest runs first, so that no thread starts a long one last.
+    std::sort(runs.begin(), runs.end(),
+              [](const Range &a, const Range &b) { return a.end - a.begin > b.end - b.begin; });
+    ChunkWork::run(runs.size(), 1, runs.size() > 1 ? ChunkWork::threadsFor(n) : 1,
+                   [&](size_t, size_t begin, size_t end) {
+                       Rounds rounds;
+                       for (size_t r = begin; r < end; ++r)
+                           sortRange(entries, all, runs[r], common, rounds);
+                   });
+    // The items shrink to their indexes in place, and the pages past those go back
+    // before the result takes its own: the items and the result are never held whole
+    // at once, which would set a sort's peak memory.
+    auto *const bytes = reinterpret_cast<unsigned char *>(all);
+    for (size_t k = 0; k < n; ++k) {
+        const int index = all[k].index;
+        std::memcpy(bytes + k * sizeof(int), &index, sizeof(int));
     }
-    std::vector<Range> tied{{0, items.size()}};
-    std::vector<Range> next;
-    std::vector<std::uint32_t> rekey;
-    // Room for every item at once: only what is used is ever touched, and no growth
-    // holds two copies.
-    rekey.reserve(items.size());
-    tonvella::HugePages::advise(rekey);
-    for (size_t skip = 16; !tied.empty(); skip += 16) {
-        sortTied(items, tied, next, rekey);
-        rekeyItems(entries, items, rekey, common, skip);
-        tied.swap(next);
-    }
-    // Their room is given back before the result takes its own.
-    std::vector<Range>().swap(tied);
-    std::vector<Range>().swap(next);
-    std::vector<std::uint32_t>().swap(rekey);
-    weighted.reserve(items.size());
-    tonvella::HugePages::advise(weighted);
-    for (const Item &item : items)
-        weighted.push_back(item.index);
+    releasePages(bytes + n * sizeof(int), n * (sizeof(Item) - sizeof(int)));
+    weighted.resize(n);
+    std::memcpy(weighted.data(), bytes, n * sizeof(int));
+    items.items.reset();
     return weighted;
 }
 
-void DisplayOrder::sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+void DisplayOrder::sortRange(const std::vector<PlayListEntry> &entries, Item *items, Range range, qsizetype common,
+                             Rounds &rounds) const
+{
+    if (range.end - range.begin < 2)
+        return;
+    rounds.tied.assign(1, range);
+    for (size_t skip = kItemKeyBytes; !rounds.tied.empty(); skip += kItemKeyBytes) {
+        sortTied(items, rounds.tied, rounds.next, rounds.rekey);
+        rekeyItems(entries, items, rounds.rekey, common, skip);
+        rounds.tied.swap(rounds.next);
+    }
+}
+
+void DisplayOrder::sortTied(Item *items, const std::vector<Range> &tied, std::vector<Range> &next,
                             std::vector<std::uint32_t> &rekey)
 {
     next.clear();
     rekey.clear();
     for (const Range &r : tied) {
-        std::sort(items.begin() + qsizetype(r.begin), items.begin() + qsizetype(r.end));
+        // Copies of one name, common in a long list, are in order from the first round
+        // on: only a look is needed for them in the rounds that follow.
+        if (!std::is_sorted(items + r.begin, items + r.end))
+            std::sort(items + r.begin, items + r.end);
         for (size_t g = r.begin; g < r.end;) {
             size_t h = g + 1;
             while (h < r.end && items[h].sameKey(items[g]))
                 ++h;
-            if (h - g > 1 && (items[g].low & 0xff) != 0) {
+            if (h - g > 1 && (items[g].key & 0xff) != 0) {
                 next.push_back({g, h});
                 for (size_t k = g; k < h; ++k)
                     rekey.push_back(std::uint32_t(k));
@@ -406,7 +576,7 @@ void DisplayOrder::sortTied(std::vector<Item> &items, const std::vector<Range> &
     }
 }
 
-void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
+void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, Item *items,
                               const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const
 {
     // The keys of a round are computed in one sweep so the names can be asked for well
@@ -417,7 +587,7 @@ void DisplayOrder::rekeyItems(const std::vector<PlayListEntry> &entries, std::ve
         if (k + 12 < rekey.size())
             __builtin_prefetch(entries[size_t(items[rekey[k + 12]].index)].Display().data() + common);
         Item &item = items[rekey[k]];
-        item.setKey(weightedKey(entries[size_t(item.index)].Display().mid(common), skip));
+        item.key = weightedKey(entries[size_t(item.index)].Display().mid(common), skip, kItemKeyBytes).high;
     }
 }
 
@@ -475,7 +645,6 @@ std::vector<int> DisplayOrder::merge(const std::vector<PlayListEntry> &entries, 
     const auto before = [&](int a, int b) { return mergedBefore(entries, cutOf, a, b); };
     std::vector<int> order;
     order.reserve(entries.size());
-    tonvella::HugePages::advise(order);
     if (collated.size() * 32 < weighted.size()) {
         // Few names need the collator: place each by binary search instead of comparing
         // along the whole weighted run.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kiro {
@@ -57,63 +58,79 @@ private:
     // Compares a weighable name with the sure start of a name that is longer than that
     // start: <0 or >0 when the start decides, 0 when only the whole name can.
     int weightedPrefixCompare(QStringView whole, QStringView start) const;
-    // Bytes skip to skip + 16 of the weighted encoding of `name`, big-endian, 0-padded.
+    // Bytes skip to skip + `bytes` (at most 16) of the weighted encoding of `name`,
+    // big-endian, 0-padded.
     struct Key {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
+        bool operator<(const Key &o) const { return high != o.high ? high < o.high : low < o.low; }
     };
-    Key weightedKey(QStringView name, size_t skip) const;
+    Key weightedKey(QStringView name, size_t skip, size_t bytes = 16) const;
 
-    // A weighted name in a sort: sixteen bytes of its encoding beside its index. Sorting
-    // goes most significant first, sixteen encoded bytes at a time, and reads the names
+    // A weighted name in a sort: eight bytes of its encoding beside its index. Sorting
+    // goes most significant first, eight encoded bytes at a time, and reads the names
     // again only for the groups still tied. No encoded byte is 0, so a key ending in a
     // 0 byte ends its name, and a tied group with such a key is a group of equal names.
     // Items are the largest array of a sort and set its peak memory: packed, a million
-    // take 20 MB instead of 24, and loading the halves unaligned costs nothing.
+    // take 12 MB, and loading the keys unaligned costs nothing.
+    static constexpr size_t kItemKeyBytes = 8;
     struct __attribute__((packed, aligned(4))) Item {
-        std::uint64_t high;
-        std::uint64_t low;
+        std::uint64_t key;
         int index;
-        void setKey(const Key &key)
-        {
-            high = key.high;
-            low = key.low;
-        }
-        bool sameKey(const Item &o) const { return high == o.high && low == o.low; }
-        bool operator<(const Item &o) const
-        {
-            if (high != o.high)
-                return high < o.high;
-            if (low != o.low)
-                return low < o.low;
-            return index < o.index;
-        }
+        bool sameKey(const Item &o) const { return key == o.key; }
+        bool operator<(const Item &o) const { return key != o.key ? key < o.key : index < o.index; }
     };
     // Items [begin, end) whose keys so far are equal.
     struct Range {
         size_t begin;
         size_t end;
     };
+    // The items of one sort, not initialised until partition() writes them, in runs
+    // whose names' first 16 encoded bytes are in order from run to run: each run sorts
+    // on its own.
+    struct Items {
+        std::unique_ptr<Item[]> items;
+        size_t size = 0;
+        std::vector<Range> runs;
+    };
+    // What one thread's rounds over a run of items keep between them.
+    struct Rounds {
+        std::vector<Range> tied;
+        std::vector<Range> next;
+        std::vector<std::uint32_t> rekey;
+    };
 
     // The steps of sorted(), in order.
-    // Puts an item (key not yet set) for each weighable name into `items` and the index
-    // of every other into `collated`, both in index order. `common` becomes the length
-    // of the start all weighable names share, cut back to a token boundary: it decides
-    // nothing, so keys start after it.
-    void partition(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                   std::vector<int> &collated, qsizetype &common) const;
+    // Puts an item for each weighable name into `items` and the index of every other
+    // into `collated` (in index order). `common` becomes the length of the start all
+    // weighable names share, cut back to a token boundary: it decides nothing, so keys
+    // start after it, and each item gets the first bytes of its name's encoding past it.
+    // A long list is shared out over a few threads, and its items are put into runs by
+    // splitters taken from a sample of the names; a short one is one run.
+    void partition(const std::vector<PlayListEntry> &entries, Items &items, std::vector<int> &collated,
+                   qsizetype &common) const;
+    // The first 16 encoded bytes past `common` that split a sample of the weighable
+    // names into about `runs` runs of equal size, ascending, no two equal.
+    std::vector<Key> splitters(const std::vector<PlayListEntry> &entries, qsizetype common, size_t runs) const;
+    // Moves each item into its run (runs[i] says which, and is moved along), given the
+    // items each run holds.
+    static void moveIntoRuns(Item *items, std::uint8_t *runs, const std::vector<Range> &ranges);
     // The indexes of `items` in weighted order of their names past `common`, equal names
-    // in index order. The items' room is given back before the result takes its own.
-    std::vector<int> sortWeighted(const std::vector<PlayListEntry> &entries, std::vector<Item> &&items,
-                                  qsizetype common) const;
+    // in index order, each run sorting on a thread of its own. The items' room is given
+    // back before the result takes its own.
+    std::vector<int> sortWeighted(const std::vector<PlayListEntry> &entries, Items &&items, qsizetype common) const;
+    // Sorts items [range.begin, range.end), whose keys hold their first bytes,
+    // completely, round after round.
+    void sortRange(const std::vector<PlayListEntry> &entries, Item *items, Range range, qsizetype common,
+                   Rounds &rounds) const;
     // One round: sorts each range of `tied`; the groups still tied with bytes to come go
     // into `next` and their item positions into `rekey` (both emptied first).
-    static void sortTied(std::vector<Item> &items, const std::vector<Range> &tied, std::vector<Range> &next,
+    static void sortTied(Item *items, const std::vector<Range> &tied, std::vector<Range> &next,
                          std::vector<std::uint32_t> &rekey);
-    // Gives the items at `rekey` the encoded bytes skip to skip + 16 of their names
-    // past `common`.
-    void rekeyItems(const std::vector<PlayListEntry> &entries, std::vector<Item> &items,
-                    const std::vector<std::uint32_t> &rekey, qsizetype common, size_t skip) const;
+    // Gives the items at `rekey` the encoded bytes skip to skip + kItemKeyBytes of their
+    // names past `common`.
+    void rekeyItems(const std::vector<PlayListEntry> &entries, Item *items, const std::vector<std::uint32_t> &rekey,
+                    qsizetype common, size_t skip) const;
     // Sorts the indexes in `collated` by the collator (stable; empty names first).
     void sortCollated(const std::vector<PlayListEntry> &entries, std::vector<int> &collated) const;
     // Merges the two sorted runs into one in the collator's order, ties in index order.

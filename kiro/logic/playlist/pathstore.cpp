@@ -1,8 +1,7 @@
 #include "logic/playlist/pathstore.h"
 
+#include "logic/playlist/chunkwork.h"
 #include "logic/playlist/playlist.h"
-
-#include "common/hugepages.h"
 
 #include <QHash>
 
@@ -15,10 +14,12 @@ namespace kiro {
 
 namespace {
 
-// Blocks start small, so that a short list costs little, and double up to one huge
-// page of characters, which a list of a million entries fills with few page faults.
+// Blocks start small, so that a short list costs little, and double up to 2 MB. They
+// take ordinary pages: on the virtual machines this runs on, a fresh huge page costs
+// from nothing to five times what its ordinary pages cost, run by run, as the host
+// happens to have it at hand or not; ordinary pages cost the same every time.
 constexpr size_t kFirstBlock = 1024;
-constexpr size_t kLargestBlock = tonvella::HugePages::kSize / sizeof(char16_t);
+constexpr size_t kLargestBlock = size_t(1) << 20;
 // Waste below this is not worth a rebuild.
 constexpr size_t kWasteMinimum = 65536;
 
@@ -68,16 +69,7 @@ void PathStore::addBlock(size_t atLeast)
 {
     const size_t size = std::max(atLeast, m_nextBlock);
     m_nextBlock = std::min(m_nextBlock * 2, kLargestBlock);
-    const size_t bytes = size * sizeof(char16_t);
-    void *p = nullptr;
-    if (bytes >= tonvella::HugePages::kSize) {
-        const size_t rounded = (bytes + tonvella::HugePages::kSize - 1) & ~(tonvella::HugePages::kSize - 1);
-        p = std::aligned_alloc(tonvella::HugePages::kSize, rounded);
-        if (p)
-            tonvella::HugePages::advise(p, rounded);
-    } else {
-        p = std::malloc(bytes);
-    }
+    void *p = std::malloc(size * sizeof(char16_t));
     if (!p)
         throw std::bad_alloc();
     m_blocks.emplace_back(static_cast<char16_t *>(p));
@@ -120,14 +112,27 @@ quint32 PathStore::intern(QStringView folder)
 PlayListEntry PathStore::split(QStringView path, int mode)
 {
     const bool whole = mode == ShowFullPath;
-    const qsizetype at = whole ? 0 : displayOffset(path, ShowFolderAndFile);
+    qsizetype at = 0;
+    qsizetype start = 0;
+    if (mode == ShowFileName || mode == ShowFolderAndFile) {
+        // One look for the last two separators serves the split and the display name:
+        // the tail starts after the one before the last (or is the whole path), so
+        // under mode 2 it shows whole, and under mode 1 from the last on.
+        const qsizetype fileName = displayOffset(path, ShowFileName);
+        if (fileName > 1)
+            at = displayOffset(path.first(fileName - 1), ShowFileName);
+        start = mode == ShowFileName ? fileName - at : 0;
+    } else if (!whole) {
+        at = displayOffset(path, ShowFolderAndFile);
+        start = displayOffset(path.sliced(at), mode);
+    }
     PlayListEntry e;
     e.folder = intern(path.first(at));
     const QStringView tail = path.sliced(at);
     e.tail = keep(tail);
     e.tailSize = quint32(tail.size());
     e.wholePath = whole;
-    e.displayStart = quint32(displayOffset(tail, mode));
+    e.displayStart = quint32(start);
     return e;
 }
 
@@ -190,15 +195,17 @@ void PathStore::derive(std::vector<PlayListEntry> &entries, int mode)
     if (mode == ShowFullPath
         && std::any_of(entries.begin(), entries.end(), [](const PlayListEntry &e) { return !e.wholePath; }))
         rebuild(entries, mode);
-    const size_t n = entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Sorted entries point all over memory; fetching the ends of the tails a few
-        // entries ahead (where the separators are looked for) hides most of the wait.
-        if (i + 8 < n)
-            __builtin_prefetch(entries[i + 8].tail + entries[i + 8].tailSize);
-        PlayListEntry &e = entries[i];
-        e.displayStart = quint32(displayOffset(e.Tail(), mode));
-    }
+    // Each entry on its own: a long list is shared out over a few threads.
+    ChunkWork::run(entries.size(), [&entries, mode](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            // Sorted entries point all over memory; fetching the ends of the tails a few
+            // entries ahead (where the separators are looked for) hides most of the wait.
+            if (i + 8 < end)
+                __builtin_prefetch(entries[i + 8].tail + entries[i + 8].tailSize);
+            PlayListEntry &e = entries[i];
+            e.displayStart = quint32(displayOffset(e.Tail(), mode));
+        }
+    });
 }
 
 void PathStore::rebuild(std::vector<PlayListEntry> &entries, int mode)

@@ -1,5 +1,6 @@
 #include "logic/playlist/playlist.h"
 
+#include "logic/playlist/chunkwork.h"
 #include "logic/playlist/displayorder.h"
 #include "logic/tags/tagtext.h"
 #include "logic/text/elidedtext.h"
@@ -10,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <new>
@@ -166,13 +168,17 @@ QString PlayList::titleDisplay(int index) const
 
 void PlayListBuilder::reserve(size_t count)
 {
+    // Ordinary pages, as for the paths' blocks (see PathStore): a fresh huge page costs
+    // anything from nothing to five times as much, run by run.
     m_entries.reserve(count);
-    // A list of a million entries is filled at once: on huge pages that takes a handful
-    // of page faults instead of thousands.
-    tonvella::HugePages::advise(m_entries);
 }
 
 void PlayListBuilder::append(QString path)
+{
+    append(QStringView(path));
+}
+
+void PlayListBuilder::append(QStringView path)
 {
     m_entries.push_back(m_store.add(path, m_mode));
 }
@@ -356,44 +362,77 @@ std::vector<int> PlayList::sortedOrder() const
     return DisplayOrder(QLocale()).sorted(names, DisplayOrder::kWeightedMinimum);
 }
 
+void PlayList::permuteInto(std::vector<int> &newRow, size_t begin, size_t end, bool top)
+{
+    constexpr size_t kSmall = 2048;
+    constexpr size_t kRanges = 16;
+    if (end - begin <= kSmall) {
+        for (size_t i = begin; i < end; ++i) {
+            while (size_t(newRow[i]) != i) {
+                const size_t j = size_t(newRow[i]);
+                std::swap(m_entries[i], m_entries[j]);
+                std::swap(newRow[i], newRow[j]);
+            }
+        }
+        return;
+    }
+    size_t shift = 0;
+    while ((end - begin - 1) >> shift >= kRanges)
+        ++shift;
+    const size_t ranges = ((end - begin - 1) >> shift) + 1;
+    std::array<size_t, kRanges> next{};
+    for (size_t r = 0; r < ranges; ++r)
+        next[r] = begin + (r << shift);
+    for (size_t r = 0; r < ranges; ++r) {
+        const size_t last = std::min(end, begin + ((r + 1) << shift));
+        while (next[r] < last) {
+            const size_t i = next[r];
+            const size_t to = (size_t(newRow[i]) - begin) >> shift;
+            if (to == r) {
+                ++next[r];
+                continue;
+            }
+            const size_t j = next[to]++;
+            std::swap(m_entries[i], m_entries[j]);
+            std::swap(newRow[i], newRow[j]);
+        }
+    }
+    const auto each = [&](size_t, size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r)
+            permuteInto(newRow, begin + (r << shift), std::min(end, begin + ((r + 1) << shift)), false);
+    };
+    if (top)
+        ChunkWork::run(ranges, 1, ChunkWork::threadsFor(end - begin), each);
+    else
+        each(0, 0, ranges);
+}
+
 void PlayList::reorder(const std::vector<int> &order)
 {
     const size_t n = order.size();
-    std::vector<int> newRow;
-    newRow.reserve(n);
-    tonvella::HugePages::advise(newRow);
-    newRow.resize(n);
+    std::vector<int> newRow(n);
     for (size_t i = 0; i < n; ++i)
         newRow[size_t(order[i])] = int(i);
-
-    // Apply the permutation in place, cycle by cycle, so a million entries are not
-    // held twice while sorting.
-    std::vector<bool> placed(n, false);
-    for (size_t start = 0; start < n; ++start) {
-        if (placed[start])
-            continue;
-        PlayListEntry carried = std::move(m_entries[start]);
-        size_t to = size_t(newRow[start]);
-        while (to != start) {
-            std::swap(carried, m_entries[to]);
-            placed[to] = true;
-            to = size_t(newRow[to]);
-        }
-        m_entries[start] = std::move(carried);
-        placed[start] = true;
-    }
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &idx : before)
         after.append(idx.isValid() ? createIndex(newRow[size_t(idx.row())], idx.column()) : idx);
+    const int selected = m_selected >= 0 ? newRow[size_t(m_selected)] : m_selected;
+
+    // Apply the permutation in place, so a million entries are not held twice while
+    // sorting. Following its cycles through a long list would wait on memory at every
+    // step; instead the entries first go into a few ranges of new positions, each range
+    // filled from its start on, so that memory serves a few streams, then each range
+    // likewise into smaller ones, on several threads, down to ranges that the caches
+    // hold. newRow travels with the entries and is used up.
+    permuteInto(newRow, 0, n, true);
     changePersistentIndexList(before, after);
 
     // Listeners hear of the moved selection only after layoutChanged, once the rows
     // they may look up are in their new places.
-    if (m_selected >= 0)
-        m_selected = newRow[size_t(m_selected)];
+    m_selected = selected;
 }
 
 std::vector<int> PlayList::sort()

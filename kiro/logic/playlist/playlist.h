@@ -44,6 +44,8 @@ public:
     // runs out; returns how many it added (those stay). For a caller that hands over
     // paths in large batches, each under one lock.
     size_t append(std::span<const QString> paths) noexcept;
+    // The same, for characters that the builder copies and the caller keeps.
+    void append(QStringView path);
     // Drops every entry added so far; the room for entries stays.
     void clear();
     // Keeps the first `count` entries and drops the rest; nothing when there are no more.
@@ -215,6 +217,9 @@ private:
     // Every row of the list as it is now, as a change of `kinds`.
     void announceAll(ListChange::Kinds kinds) { announce(kinds, 0, count() - 1); }
     void reorder(const std::vector<int> &order);
+    // Moves the entries at [begin, end), whose new positions newRow gives (all inside
+    // that range), into place; newRow is used up. The top call shares out the work.
+    void permuteInto(std::vector<int> &newRow, size_t begin, size_t end, bool top);
     void setSelected(int index, bool force = false);
     // Inserts `entries` of this list's store before `index`, with the rows signal and
     // the selection rule of insertPaths.

@@ -1,5 +1,7 @@
 #include "logic/searchfile/plainlistreader.h"
 
+#include "logic/playlist/chunkwork.h"
+
 #include "common/lineends.h"
 #include "common/readlimits.h"
 #include "common/regularfile.h"
@@ -9,8 +11,17 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace kiro {
 
@@ -172,13 +183,32 @@ qsizetype utf8Size(QStringView text)
     return size;
 }
 
+// True when every byte of `bytes` is ASCII, looked at eight at a time.
+bool isAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    std::uint64_t seen = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word;
+    }
+    for (; n > 0; ++p, --n)
+        seen |= static_cast<unsigned char>(*p);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 // Turns lines into text for a sink, as UTF-8 or as Windows-1252. As UTF-8 the first
 // invalid line ends the work and tells the caller to start again as Windows-1252: line
 // ends are ASCII in both encodings, so a file is valid UTF-8 exactly when each of its
 // lines is, skipped lines included.
+// A sink of the reader's own may take ASCII lines as bytes (addAscii), widening them
+// where it keeps them.
+template<typename Sink>
 class LineDecoder {
 public:
-    LineDecoder(PlainListReader::LineSink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
+    LineDecoder(Sink &sink, bool utf8) : m_sink(sink), m_utf8(utf8) {}
 
     void line(QByteArrayView line)
     {
@@ -191,6 +221,18 @@ public:
         }
         if (m_invalid)
             return;
+        if (isAscii(line)) {
+            if constexpr (requires { m_sink.addAscii(line); }) {
+                m_sink.addAscii(line);
+                return;
+            }
+            // Valid UTF-8 whatever follows, one character a byte: widened into a buffer
+            // that every such line reuses.
+            m_ascii.resize(0);
+            m_ascii.append(QLatin1StringView(line));
+            m_sink.addText(m_ascii);
+            return;
+        }
         QString text = m_decoder.decode(line);
         if (m_decoder.hasError()) {
             m_invalid = true;
@@ -208,7 +250,7 @@ public:
     bool invalid() const { return m_invalid; }
 
 private:
-    PlainListReader::LineSink &m_sink;
+    Sink &m_sink;
     bool m_utf8;
     bool m_invalid = false;
     // Stateless: a sequence cut off at a line's end counts as an error.
@@ -216,13 +258,145 @@ private:
     QStringDecoder m_decoder{QStringConverter::Utf8,
                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     Utf8Verdict m_skippedText;
+    QString m_ascii;
 };
+
+// Reads exactly `size` bytes at `offset`; false on an error or a file now shorter.
+bool readAt(int fd, char *into, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, std::size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+// True when one of the eight bytes of `word` is `byte`.
+bool hasByte(std::uint64_t word, char byte)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
+// The entries of bytes [begin, end) of a file of `size` bytes that starts with a mark of
+// `mark` bytes, as LineSplitter<LineCounter> counts them over the whole file: the lines
+// whose line end lies in the range. Where the first of them starts is looked for in the
+// bytes before the range, as far back as a counted line can reach. No value on a read
+// error.
+std::optional<qint64> countRange(int fd, qint64 begin, qint64 end, qint64 size, qint64 mark)
+{
+    qint64 start = mark; // of the line being read
+    bool afterCr = false;
+    if (begin > 0) {
+        const qint64 from = std::max<qint64>(0, begin - kPathMax - 1);
+        QByteArray before(begin - from, Qt::Uninitialized);
+        if (!readAt(fd, before.data(), before.size(), from))
+            return std::nullopt;
+        start = from == 0 ? mark : from - 1; // no line end in sight: too long to count
+        for (qsizetype at = before.size() - 1; at >= 0; --at) {
+            if (before[at] == '\r' || before[at] == '\n') {
+                start = from + at + 1;
+                break;
+            }
+        }
+        afterCr = before.back() == '\r';
+    }
+    qint64 lines = 0;
+    // Small pieces: each thread's memory would stay with the process after it ends.
+    constexpr qint64 kCountPiece = 1 << 16;
+    QByteArray piece(qsizetype(std::min<qint64>(kCountPiece, end - begin)), Qt::Uninitialized);
+    for (qint64 offset = begin; offset < end;) {
+        const qint64 length = std::min<qint64>(piece.size(), end - offset);
+        if (!readAt(fd, piece.data(), length, offset))
+            return std::nullopt;
+        const char *const bytes = piece.constData();
+        for (qint64 at = 0; at < length;) {
+            // Eight bytes at a time past those without a line end, which are most.
+            if (at + 8 <= length) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + at, 8);
+                if (!hasByte(word, '\r') && !hasByte(word, '\n')) {
+                    afterCr = false;
+                    at += 8;
+                    continue;
+                }
+            }
+            for (const qint64 stop = std::min(at + 8, length); at < stop; ++at) {
+                const char c = bytes[at];
+                if (c != '\r' && c != '\n') {
+                    afterCr = false;
+                    continue;
+                }
+                const qint64 position = offset + at;
+                if (c == '\n' && afterCr) {
+                    // The LF of a CR LF: the line ended at the CR.
+                    afterCr = false;
+                    start = position + 1;
+                    continue;
+                }
+                if (position - start < kPathMax)
+                    ++lines;
+                start = position + 1;
+                afterCr = c == '\r';
+            }
+        }
+        offset += length;
+    }
+    // A last line without a line end.
+    if (end == size && start < size && size - start < kPathMax)
+        ++lines;
+    return lines;
+}
+
+// What LineSplitter<LineCounter> counts over a regular file of `size` bytes, counted on
+// several threads, each over a range of the file of its own. No value when the file
+// cannot be read as `size` bytes (changed meanwhile, or an error): the plain count then
+// says what the file holds.
+std::optional<qint64> countAside(int fd, qint64 size)
+{
+    char head[3];
+    if (size < 3 || !readAt(fd, head, 3, 0))
+        return std::nullopt;
+    const qint64 mark = tonvella::LineEnds::markLength(QByteArrayView(head, 3), true);
+    const size_t threads = ChunkWork::threadsFor(ChunkWork::kParallelMinimum);
+    // A few ranges for each thread, so that the quick ones take over from one that starts late.
+    const auto ranges = size_t(std::clamp<qint64>(size / kPieceSize, 1, qint64(threads * 4)));
+    const qint64 step = size / qint64(ranges);
+    std::vector<std::optional<qint64>> counts(ranges);
+    ChunkWork::run(ranges, 1, threads, [&](size_t r, size_t, size_t) {
+        const qint64 begin = qint64(r) * step;
+        const qint64 end = r + 1 == ranges ? size : begin + step;
+        counts[r] = countRange(fd, begin, end, size, mark);
+    });
+    qint64 lines = 0;
+    for (const std::optional<qint64> &count : counts) {
+        if (!count)
+            return std::nullopt;
+        lines += *count;
+    }
+    // A file that grew since is counted the plain way, to its new end.
+    char more;
+    if (::pread(fd, &more, 1, off_t(size)) != 0)
+        return std::nullopt;
+    return lines;
+}
 
 // Where the bytes come from: the whole of a regular file, read from its start in
 // pieces through one buffer, or bytes already in memory.
 class FileBytes {
 public:
-    explicit FileBytes(int fd) : m_fd(fd), m_piece(kPieceSize, Qt::Uninitialized) {}
+    explicit FileBytes(int fd, qint64 size = 0) : m_fd(fd), m_size(size), m_piece(kPieceSize, Qt::Uninitialized) {}
+
+    // The entries of the file (of the size it had when opened) counted on several
+    // threads, or no value (see countAside).
+    std::optional<qint64> countOnThreads() const { return countAside(m_fd, m_size); }
 
     // Hands the file to `splitter` piece by piece and finishes it; stops early, without
     // finishing, once stop() is true after a piece. NotFound when the file cannot be
@@ -254,6 +428,7 @@ public:
 
 private:
     int m_fd;
+    qint64 m_size;
     QByteArray m_piece;
 };
 
@@ -273,22 +448,217 @@ private:
     QByteArrayView m_bytes;
 };
 
+// Files from this size on are decoded on a thread of their own while the sink takes
+// the lines: reading, cutting and decoding then overlap with what the sink does.
+constexpr qint64 kDecodeAsideFrom = qint64(4) << 20;
+
+// Decoded lines on their way from the decoding thread to the sink: the characters of
+// many lines one after another, and where each ends.
+struct Batch {
+    QString text;
+    std::vector<qsizetype> ends;
+};
+
+// Batches passed between the two threads, a few at a time; emptied batches go back to
+// be filled again, so that their room is reused rather than taken afresh.
+class BatchQueue {
+public:
+    // Waits for room; false once the taker gave up.
+    bool put(Batch &&batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_full.size() < kDepth || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        m_full.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    // An emptied batch to fill, or a new one while there are few: fresh memory costs
+    // more than waiting for a batch to come back.
+    Batch blank()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_empty.empty() || m_made < kDepth + 2 || m_cancelled; });
+        if (m_empty.empty()) {
+            ++m_made;
+            return {};
+        }
+        Batch batch = std::move(m_empty.back());
+        m_empty.pop_back();
+        return batch;
+    }
+    // The next batch; false once the filler closed and every batch was taken.
+    bool take(Batch &batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_closed; });
+        if (m_full.empty())
+            return false;
+        batch = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void giveBack(Batch &&batch)
+    {
+        batch.text.resize(0);
+        batch.ends.clear();
+        const std::lock_guard lock(m_mutex);
+        m_empty.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+    bool cancelled()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_cancelled;
+    }
+
+private:
+    static constexpr size_t kDepth = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_full;
+    std::vector<Batch> m_empty;
+    size_t m_made = 0;
+    bool m_closed = false;
+    bool m_cancelled = false;
+};
+
+// The decoding thread's sink: gathers the lines into batches for the queue.
+class BatchingSink final : public PlainListReader::LineSink {
+public:
+    explicit BatchingSink(BatchQueue &queue) : m_queue(queue), m_batch(queue.blank()) {}
+
+    void start(qsizetype) override {}
+    void add(QString &&line) override { addText(line); }
+    void addText(QStringView line) override
+    {
+        m_batch.text.append(line);
+        ended();
+    }
+    void addAscii(QByteArrayView line)
+    {
+        m_batch.text.append(QLatin1StringView(line));
+        ended();
+    }
+    void flush()
+    {
+        if (m_batch.ends.empty())
+            return;
+        m_queue.put(std::move(m_batch));
+        m_batch = m_queue.blank();
+    }
+
+private:
+    void ended()
+    {
+        m_batch.ends.push_back(m_batch.text.size());
+        if (m_batch.text.size() >= kBatchCharacters)
+            flush();
+    }
+
+    static constexpr qsizetype kBatchCharacters = 1 << 17;
+    BatchQueue &m_queue;
+    Batch m_batch;
+};
+
+// One decoding pass as `utf8` or not, the file read and decoded on a thread of its own
+// while this one hands the lines to `sink`. `invalid` tells whether the text stopped
+// being UTF-8.
+Outcome decodeAside(FileBytes &bytes, PlainListReader::LineSink &sink, bool utf8, bool &invalid)
+{
+    BatchQueue queue;
+    Outcome outcome = Outcome::Read;
+    bool decodedInvalid = false;
+    std::exception_ptr failure;
+    std::thread decoding([&] {
+        try {
+            BatchingSink batches(queue);
+            LineDecoder decoder(batches, utf8);
+            LineSplitter splitter(decoder);
+            outcome = bytes.split(splitter, [&] { return decoder.invalid() || queue.cancelled(); });
+            decodedInvalid = decoder.invalid();
+            batches.flush();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        queue.close();
+    });
+    // Whatever the sink throws, the decoding thread is stopped and waited for first.
+    struct Stop {
+        BatchQueue &queue;
+        std::thread &thread;
+        ~Stop()
+        {
+            queue.cancel();
+            if (thread.joinable())
+                thread.join();
+        }
+    } stop{queue, decoding};
+    Batch batch;
+    while (queue.take(batch)) {
+        qsizetype from = 0;
+        for (const qsizetype end : batch.ends) {
+            sink.addText(QStringView(batch.text).sliced(from, end - from));
+            from = end;
+        }
+        queue.giveBack(std::move(batch));
+    }
+    decoding.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    invalid = decodedInvalid;
+    return outcome;
+}
+
 // Counts the lines first, so that the sink can make room for all of them at once and a
 // list of too many entries is refused before any reaches it, then decodes them as UTF-8
 // and, when that fails, again as Windows-1252.
 template<typename Bytes>
-Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries)
+Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntries, bool aside = false)
 {
     LineCounter counter;
-    LineSplitter counting(counter);
-    if (const Outcome counted = bytes.split(counting, [] { return false; }); counted != Outcome::Read)
-        return counted;
+    std::optional<qint64> countedAside;
+    if constexpr (std::is_same_v<Bytes, FileBytes>) {
+        if (aside)
+            countedAside = bytes.countOnThreads();
+    }
+    if (countedAside) {
+        counter.lines = *countedAside;
+    } else {
+        LineSplitter counting(counter);
+        if (const Outcome counted = bytes.split(counting, [] { return false; }); counted != Outcome::Read)
+            return counted;
+    }
     if (counter.lines > maxEntries)
         return Outcome::TooLarge;
 
     for (const bool utf8 : {true, false}) {
         sink.start(qsizetype(counter.lines));
-        LineDecoder decoder(sink, utf8);
+        if constexpr (std::is_same_v<Bytes, FileBytes>) {
+            if (aside) {
+                bool invalid = false;
+                if (const Outcome decoded = decodeAside(bytes, sink, utf8, invalid); decoded != Outcome::Read)
+                    return decoded;
+                if (!invalid)
+                    break;
+                continue;
+            }
+        }
+        LineDecoder<PlainListReader::LineSink> decoder(sink, utf8);
         LineSplitter splitter(decoder);
         if (const Outcome decoded = bytes.split(splitter, [&decoder] { return decoder.invalid(); });
             decoded != Outcome::Read)
@@ -325,8 +695,9 @@ PlainListReader::Outcome PlainListReader::readFile(const QString &path, LineSink
         return Outcome::NotFound;
     if (st.st_size > tonvella::kMaxTextFileBytes)
         return Outcome::TooLarge;
-    FileBytes bytes(file.get());
-    return readLines(bytes, sink, tonvella::kMaxListEntries);
+    FileBytes bytes(file.get(), qint64(st.st_size));
+    const bool aside = st.st_size >= kDecodeAsideFrom && std::thread::hardware_concurrency() > 1;
+    return readLines(bytes, sink, tonvella::kMaxListEntries, aside);
 }
 
 bool PlainListReader::read(const QString &path, LineSink &sink)

@@ -28,6 +28,10 @@ public:
         // to be dropped.
         virtual void start(qsizetype lines) = 0;
         virtual void add(QString &&line) = 0;
+        // The same as add(line.toString()), which it does unless overridden; `line` is
+        // valid for the call only. Most lines come this way: a sink that keeps a copy of
+        // the characters anyway spares the reader a string for each.
+        virtual void addText(QStringView line) { add(line.toString()); }
     };
 
     enum class Outcome {
@@ -42,7 +46,9 @@ public:
     // line reaches the sink when it does not grow meanwhile. On any outcome but Read
     // `sink` may hold some of the lines. The file is read in pieces, once to count its
     // lines and once more to decode them, and closed before returning; memory beyond
-    // what `sink` keeps stays small whatever the file's size.
+    // what `sink` keeps stays small whatever the file's size. A file of some megabytes
+    // is counted on several threads and decoded on a thread of its own, while `sink`
+    // takes the lines: it is only ever called on the calling thread.
     static Outcome readFile(const QString &path, LineSink &sink);
     // True when readFile gives Read.
     static bool read(const QString &path, LineSink &sink);

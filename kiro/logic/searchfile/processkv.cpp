@@ -77,7 +77,8 @@ public:
         m_built.clear();
         m_built.reserve(size_t(lines));
     }
-    void add(QString &&line) override { m_built.append(std::move(line)); }
+    void add(QString &&line) override { m_built.append(QStringView(line)); }
+    void addText(QStringView line) override { m_built.append(line); }
 
 private:
     PlayListBuilder &m_built;

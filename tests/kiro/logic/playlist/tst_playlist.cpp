@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void subDirOnEmptyList();
     void weightedOrderMatchesCollator_data();
     void weightedOrderMatchesCollator();
+    void longListSortsAsCollator_data();
+    void longListSortsAsCollator();
 };
 
 void TestPlayList::getDisplay_data()
@@ -548,6 +551,73 @@ void TestPlayList::weightedOrderMatchesCollator()
                                  .arg(i)
                                  .arg(entries[actual[i]], entries[expected[i]])));
     }
+}
+
+void TestPlayList::longListSortsAsCollator_data()
+{
+    QTest::addColumn<bool>("accented");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("ASCII names by file name") << false << int(ShowFileName);
+    QTest::newRow("some accented names by folder and file") << true << int(ShowFolderAndFile);
+}
+
+// A list this long is sorted on several threads, in runs cut by the names' first bytes,
+// and its entries are put in their places range by range: the order must still be the
+// collator's, ties in list order, with the selected entry and a held index following.
+void TestPlayList::longListSortsAsCollator()
+{
+    QFETCH(bool, accented);
+    QFETCH(int, mode);
+
+    // Short names over a small alphabet: many equal ones, and many that differ late.
+    const QString alphabet = QStringLiteral("aAbBzZ 00019_-.");
+    const QString accents = QStringLiteral("\u00E9\u00FC\u00C4");
+    QRandomGenerator rng(20240612);
+    const int n = 60000;
+    QStringList paths;
+    PlayList list;
+    list.setShowMode(mode);
+    PlayListBuilder built = list.builder();
+    built.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        QString name = QString(QChar(u'a' + char16_t(rng.bounded(3))));
+        for (int k = int(rng.bounded(12)); k > 0; --k)
+            name += alphabet[int(rng.bounded(int(alphabet.size())))];
+        if (accented && rng.bounded(8) == 0)
+            name.insert(int(rng.bounded(1, int(name.size()) + 1)), accents[int(rng.bounded(int(accents.size())))]);
+        paths.append(QStringLiteral("/m/f%1/g%2/%3.mp3").arg(rng.bounded(40)).arg(rng.bounded(3)).arg(name));
+        built.append(paths.last());
+    }
+    list.appendBuilt(std::move(built));
+    list.select(n / 3);
+    const QString selectedPath = list.Path(n / 3);
+    const QPersistentModelIndex held(list.index(n / 2));
+    const QString heldPath = list.Path(n / 2);
+
+    QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(n));
+    for (const QString &path : paths)
+        keys.push_back(collator.sortKey(GetDisplay(path, mode)));
+    std::vector<int> expected(static_cast<size_t>(n));
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+
+    list.SubDir();
+    QCOMPARE(list.count(), n);
+    for (int i = 0; i < n; ++i) {
+        if (list.Path(i) != paths[expected[size_t(i)]])
+            QFAIL(qPrintable(QStringLiteral("at %1: \"%2\" where \"%3\" belongs")
+                                 .arg(i)
+                                 .arg(list.Path(i), paths[expected[size_t(i)]])));
+    }
+    QCOMPARE(list.Path(list.SelectedEntry()), selectedPath);
+    QVERIFY(held.isValid());
+    QCOMPARE(list.Path(held.row()), heldPath);
 }
 
 QTEST_MAIN(TestPlayList)

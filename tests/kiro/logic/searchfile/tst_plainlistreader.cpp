@@ -35,6 +35,8 @@ private Q_SLOTS:
     void pieceBoundaries();
     void unreadable();
     void startsOverAsWindows1252();
+    void largeFiles_data();
+    void largeFiles();
 
 private:
     QString write(const QByteArray &bytes);
@@ -202,6 +204,105 @@ void TestPlainListReader::startsOverAsWindows1252()
     for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
         QCOMPARE(sink->starts, (QList<qsizetype>{expected.size(), expected.size()}));
         QCOMPARE(sink->lines.last(), expected);
+    }
+}
+
+namespace {
+
+// A file of more than 4 MiB (read on a thread of its own) built line by line, with the
+// lines a reading must give.
+struct LargeFile {
+    QByteArray bytes;
+    QStringList lines;
+    int starts = 1;
+};
+
+enum class Large { Ascii, MixedEnds, LongLine, InvalidAtEnd, ByteOrderMark, NearPathMax, BlankLines, Pairs };
+
+// `offset` bytes of a first line shift the file against wherever a reading cuts it.
+LargeFile largeFile(Large kind, int offset)
+{
+    LargeFile file;
+    if (kind == Large::Pairs) {
+        // Six bytes a line: one cut in six falls between a CR and its LF.
+        file.bytes = QByteArray(offset, 'o') + "\r\n";
+        file.lines.append(QString(offset, QLatin1Char('o')));
+        while (file.bytes.size() < (5 << 20)) {
+            file.bytes += "abcd\r\n";
+            file.lines.append(QStringLiteral("abcd"));
+        }
+        return file;
+    }
+    if (kind == Large::ByteOrderMark)
+        file.bytes = "\xEF\xBB\xBF";
+    const char *const ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; file.bytes.size() < (5 << 20); ++i) {
+        QByteArray line = "/music/Artist " + QByteArray::number(i % 997) + "/" + QByteArray::number(i) + " Song.mp3";
+        QString text = QString::fromLatin1(line);
+        if (kind == Large::MixedEnds && i % 7 == 0) {
+            line += "\xC3\xBC";
+            text += QString::fromUtf8("\xC3\xBC");
+        }
+        if (kind == Large::LongLine && i == 30000) {
+            file.bytes += QByteArray(5000, 'x') + "\r\n"; // no path: skipped
+        }
+        if (kind == Large::NearPathMax) {
+            // Most bytes lie in lines of 4090 to 4101 bytes, the longer half no path.
+            const QByteArray near(4090 + i % 12, char('a' + i % 26));
+            file.bytes += near + (i % 2 ? "\n" : "\r\n");
+            if (near.size() < 4096)
+                file.lines.append(QString::fromLatin1(near));
+        }
+        if (kind == Large::BlankLines) {
+            // Empty lines by every kind of line end, and CR LF as the pair it is.
+            file.bytes += (i % 2 ? "\r\r\n\n" : "\n\r");
+            file.lines += QStringList{QString(), QString(), QString()}.mid(0, i % 2 ? 3 : 2);
+        }
+        file.bytes += line + (kind == Large::MixedEnds ? ends[i % 3] : "\r\n");
+        file.lines.append(text);
+    }
+    if (kind == Large::InvalidAtEnd) {
+        file.bytes += "/m/\xFC.mp3\r\n";
+        file.lines.append(QString::fromUtf8("/m/\xC3\xBC.mp3"));
+        file.starts = 2;
+    }
+    return file;
+}
+
+} // namespace
+
+void TestPlainListReader::largeFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("ASCII lines, CR LF") << int(Large::Ascii) << 0;
+    QTest::newRow("UTF-8 lines, every kind of line end") << int(Large::MixedEnds) << 0;
+    QTest::newRow("a line too long for a path") << int(Large::LongLine) << 0;
+    QTest::newRow("Windows-1252 byte in the last line") << int(Large::InvalidAtEnd) << 0;
+    QTest::newRow("byte-order mark") << int(Large::ByteOrderMark) << 0;
+    QTest::newRow("lines about as long as a path may be") << int(Large::NearPathMax) << 0;
+    QTest::newRow("blank lines") << int(Large::BlankLines) << 0;
+    for (int offset = 0; offset < 6; ++offset)
+        QTest::addRow("CR LF pairs, shifted by %d", offset) << int(Large::Pairs) << offset;
+}
+
+// A large file is decoded on another thread in batches: it must give the same calls as
+// the same bytes in memory, which are decoded in one go.
+void TestPlainListReader::largeFiles()
+{
+    QFETCH(int, kind);
+    QFETCH(int, offset);
+    const LargeFile file = largeFile(Large(kind), offset);
+    QVERIFY(file.bytes.size() > 4 << 20);
+
+    RecordingSink fromMemory;
+    PlainListReader::parse(file.bytes, fromMemory);
+    RecordingSink fromFile;
+    QVERIFY(PlainListReader::read(write(file.bytes), fromFile));
+    const QList<qsizetype> starts(file.starts, file.lines.size());
+    for (const RecordingSink *sink : {&fromMemory, &fromFile}) {
+        QCOMPARE(sink->starts, starts);
+        QCOMPARE(sink->lines.last(), file.lines);
     }
 }
 
