@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/hugepages.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -46,10 +44,12 @@ bool jumpNarrows(const std::vector<QByteArray> &before, const std::vector<QByteA
 // compact().
 class JumpIndex {
 public:
-    // Rows of a list, in arrays that a million entries fill with few page faults.
-    using Rows = std::vector<int, tonvella::HugePageAllocator<int>>;
-    // Folded text, likewise.
-    using Text = std::basic_string<char, std::char_traits<char>, tonvella::HugePageAllocator<char>>;
+    // Rows of a list, and folded text. Ordinary pages: on the virtual machines this runs
+    // on, a fresh huge page costs anything from nothing to several times its ordinary
+    // pages, which made the first opening over a million entries take twice as long in
+    // some runs.
+    using Rows = std::vector<int>;
+    using Text = std::string;
 
     // Takes the searchable text of one entry, folded as it comes. Its parts (the path,
     // then any tags) are kept apart, so that no word matches across two of them; a part
@@ -191,11 +191,11 @@ private:
     void setStamp(size_t row, std::uint64_t stamp);
     static bool wasteful(const Piece &piece);
 
-    std::vector<Span, tonvella::HugePageAllocator<Span>> m_spans;
+    std::vector<Span> m_spans;
     // The bytes each row holds, as bits; 0 for a row not indexed.
-    std::vector<std::uint64_t, tonvella::HugePageAllocator<std::uint64_t>> m_masks;
+    std::vector<std::uint64_t> m_masks;
     // Empty (every stamp 0) until a row gets another: a list without tags pays nothing.
-    std::vector<std::uint64_t, tonvella::HugePageAllocator<std::uint64_t>> m_stamps;
+    std::vector<std::uint64_t> m_stamps;
     std::vector<std::unique_ptr<Piece>> m_pieces; // null: free for a new piece
     std::vector<std::uint32_t> m_freePieces;
     std::uint64_t m_serial = 0;
