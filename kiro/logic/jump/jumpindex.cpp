@@ -1,5 +1,7 @@
 #include "logic/jump/jumpindex.h"
 
+#include "logic/playlist/chunkwork.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -13,38 +15,11 @@ namespace {
 // Between the parts of an entry: no typed word can hold it, so no match spans parts.
 constexpr char kPartBreak = '\x01';
 
-// How many threads share n items: below some tens of thousands one thread is faster
-// than starting more.
+// How many threads fold n entries: folding costs more an entry than the list's own
+// chunked work, so threads pay from fewer entries on.
 size_t threadsFor(size_t n)
 {
-    return n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
-
-// Runs work(chunk, begin, end) over [0, n) in chunks of `chunkSize` items (the last may
-// be shorter) on up to `threads` threads, each taking the next chunk left when done with
-// one: on a busy machine a thread left waiting holds up one chunk, not a share of all.
-template<typename Work>
-void forEachChunk(size_t n, size_t chunkSize, size_t threads, const Work &work)
-{
-    const size_t chunks = std::max<size_t>(1, (n + chunkSize - 1) / chunkSize);
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        for (size_t c = next++; c < chunks; c = next++)
-            work(c, c * chunkSize, std::min(n, (c + 1) * chunkSize));
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < std::min(threads, chunks); ++t)
-        pool.emplace_back(run);
-    run();
-    for (std::thread &thread : pool)
-        thread.join();
-}
-
-// The size of the chunks that `threads` threads share n items in: a few each, so that
-// the quick ones take over from the slow.
-size_t chunkSizeFor(size_t n, size_t threads)
-{
-    return threads == 1 ? std::max<size_t>(1, n) : std::max<size_t>(1024, n / (threads * 4) + 1);
+    return ChunkWork::threadsFor(n, 20000);
 }
 
 // Folds one character that is not ASCII: the canonical decomposition's letters carry the
@@ -400,7 +375,7 @@ void JumpIndex::indexNow(const std::vector<int> &rows, const EntryPieces &entryT
     }
     // Each chunk of rows gets a piece of its own, so that the threads share nothing.
     const size_t threads = threadsFor(rows.size());
-    const size_t chunkSize = chunkSizeFor(rows.size(), threads);
+    const size_t chunkSize = ChunkWork::chunkSizeFor(rows.size(), threads);
     const size_t chunks = (rows.size() + chunkSize - 1) / chunkSize;
     std::vector<std::uint32_t> pieces(chunks);
     std::vector<std::vector<std::pair<int, std::uint64_t>>> late(chunks);
@@ -408,7 +383,7 @@ void JumpIndex::indexNow(const std::vector<int> &rows, const EntryPieces &entryT
         p = newPiece();
         m_pieces[p]->installed = true;
     }
-    forEachChunk(rows.size(), chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
+    ChunkWork::run(rows.size(), chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
         foldInto(pieces[chunk], rows, begin, end, entryText, late[chunk]);
     });
     for (const auto &chunk : late) {
@@ -560,13 +535,13 @@ void JumpIndex::matchInto(const std::vector<QByteArray> &words, const Rows *cand
     const size_t n = candidates ? candidates->size() : m_spans.size();
     // Byte sets alone are one quick pass; more threads would only cost their start.
     const size_t threads = lookFor.empty() ? 1 : threadsFor(n);
-    const size_t chunkSize = chunkSizeFor(n, threads);
+    const size_t chunkSize = ChunkWork::chunkSizeFor(n, threads);
     // Each chunk's matches go to the front of its own stretch of `rows`, then move
     // together: no buffer of a thread's own, whose fresh memory would cost more than
     // the search.
     rows.resize(n);
     std::vector<size_t> kept(std::max<size_t>(1, (n + chunkSize - 1) / chunkSize), 0);
-    forEachChunk(n, chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
+    ChunkWork::run(n, chunkSize, threads, [&](size_t chunk, size_t begin, size_t end) {
         int *out = rows.data() + begin;
         size_t k = 0;
         for (size_t i = begin; i < end; ++i) {

@@ -15,11 +15,11 @@ public:
     // Lists shorter than this are worked on by the calling thread alone.
     static constexpr size_t kParallelMinimum = 40000;
 
-    // How many threads share n items: 1 for a short list, else the machine's cores, at
-    // most 8 (past that, memory bandwidth rather than cores sets the pace).
-    static size_t threadsFor(size_t n)
+    // How many threads share n items: 1 for fewer than `minimum`, else the machine's
+    // cores, at most 8 (past that, memory bandwidth rather than cores sets the pace).
+    static size_t threadsFor(size_t n, size_t minimum = kParallelMinimum)
     {
-        return n < kParallelMinimum ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        return n < minimum ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     }
 
     // The size of the chunks that `threads` threads share n items in: a few each, so that
