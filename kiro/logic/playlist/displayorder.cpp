@@ -1,8 +1,8 @@
 #include "logic/playlist/displayorder.h"
 
-#include "logic/playlist/playlist.h"
-
+#include "common/freedmemory.h"
 #include "logic/playlist/chunkwork.h"
+#include "logic/playlist/playlist.h"
 
 #include <QCollatorSortKey>
 
@@ -11,9 +11,6 @@
 #include <iterator>
 #include <numeric>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace kiro {
 
 namespace {
@@ -21,22 +18,6 @@ namespace {
 // Longer digit runs are split into pieces by the collator; names holding one are left
 // to it.
 constexpr qsizetype kLongestWeightedNumber = 200;
-
-// Gives the whole pages inside [data, data + size) back to the system, which hands
-// them over again zeroed if they are touched; for memory that its owner no longer reads.
-void releasePages(void *data, size_t size)
-{
-#ifdef MADV_DONTNEED
-    const auto page = size_t(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~std::uintptr_t(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~std::uintptr_t(page - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
 
 bool isDigit(char16_t c)
 {
@@ -532,7 +513,7 @@ std::vector<int> DisplayOrder::sortWeighted(const std::vector<PlayListEntry> &en
         const int index = all[k].index;
         std::memcpy(bytes + k * sizeof(int), &index, sizeof(int));
     }
-    releasePages(bytes + n * sizeof(int), n * (sizeof(Item) - sizeof(int)));
+    tonvella::releasePages(bytes + n * sizeof(int), n * (sizeof(Item) - sizeof(int)));
     weighted.resize(n);
     std::memcpy(weighted.data(), bytes, n * sizeof(int));
     items.items.reset();
