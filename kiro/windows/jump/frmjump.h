@@ -22,8 +22,8 @@ public:
     // `list` and `tags` (may be null) must outlive the window, which keeps an index of
     // its own from now on.
     frmJump(PlayList &list, TagsView tags, QWidget *parent = nullptr);
-    // Over the index `keeper` keeps (which must outlive the window): made with the list,
-    // it is current when the window first opens.
+    // Over the index `keeper` keeps (which must outlive the window): the window's first
+    // opening makes it current, and later openings find it so.
     explicit frmJump(JumpKeeper &keeper, QWidget *parent = nullptr);
 
     // Clears the text, shows every entry with play list row `row` chosen, focuses the

@@ -242,7 +242,7 @@ private:
     // Before the jump window, which reads its tags.
     std::unique_ptr<ListTags> m_tags;
     std::unique_ptr<frmSml> m_sml;
-    // The jump window's index, kept current from the start so the window opens at once.
+    // The jump window's index, made at the first jump and kept current from then on.
     std::unique_ptr<JumpKeeper> m_jumpKeeper;
     std::unique_ptr<frmJump> m_jump; // made at its first use
     std::unique_ptr<MainServices> m_services;
