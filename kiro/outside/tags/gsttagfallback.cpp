@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <gst/gst.h>
-#include <gst/pbutils/pbutils.h>
 
 #include <unistd.h>
 
@@ -52,24 +51,57 @@ std::optional<TagInfo> GstTagFallback::read(int descriptor, int timeLimitMs)
     // fdsrc reads from where the descriptor stands: the start, not where TagLib left it.
     if (::lseek(descriptor, 0, SEEK_SET) != 0)
         return std::nullopt;
-    GstDiscoverer *discoverer = gst_discoverer_new(GstClockTime(timeLimitMs) * GST_MSECOND, nullptr);
-    if (!discoverer)
-        return std::nullopt;
+    // The MP4 demuxer by name, not whatever the content's first bytes suggest: a file
+    // that only claims to be MP4 must not reach a demuxer that can loop on it for good.
     // The open descriptor, not the name: what was checked is what is read.
-    const QByteArray uri = "fd://" + QByteArray::number(descriptor);
-    GstDiscovererInfo *info = gst_discoverer_discover_uri(discoverer, uri.constData(), nullptr);
-    std::optional<TagInfo> found;
-    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-        TagInfo tags;
-        GList *streams = gst_discoverer_info_get_stream_list(info);
-        for (GList *item = streams; item; item = item->next)
-            take(tags, gst_discoverer_stream_info_get_tags(GST_DISCOVERER_STREAM_INFO(item->data)));
-        gst_discoverer_stream_info_list_free(streams);
-        found = tags;
+    GstElement *source = gst_element_factory_make("fdsrc", nullptr);
+    GstElement *demuxer = gst_element_factory_make("qtdemux", nullptr);
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    if (!source || !demuxer || !pipeline) {
+        for (GstElement *element : {source, demuxer, pipeline})
+            if (element)
+                gst_object_unref(gst_object_ref_sink(element));
+        return std::nullopt;
     }
-    if (info)
-        g_object_unref(info);
-    g_object_unref(discoverer);
+    g_object_set(source, "fd", descriptor, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, demuxer, nullptr);
+    std::optional<TagInfo> found;
+    if (gst_element_link(source, demuxer)
+        && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
+        // With nothing linked to its streams, the demuxer stops at its first buffer: by
+        // then every tag it read sits on its pads, which is where they are taken from.
+        GstBus *bus = gst_element_get_bus(pipeline);
+        GstMessage *end = gst_bus_timed_pop_filtered(bus, GstClockTime(timeLimitMs) * GST_MSECOND,
+                                                     GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+        if (end) {
+            TagInfo tags;
+            bool sawStream = false;
+            GstIterator *pads = gst_element_iterate_src_pads(demuxer);
+            GValue item = G_VALUE_INIT;
+            while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+                sawStream = true;
+                GstPad *pad = GST_PAD(g_value_get_object(&item));
+                for (guint i = 0;; ++i) {
+                    GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_TAG, i);
+                    if (!event)
+                        break;
+                    GstTagList *list = nullptr;
+                    gst_event_parse_tag(event, &list);
+                    take(tags, list);
+                    gst_event_unref(event);
+                }
+                g_value_reset(&item);
+            }
+            g_value_unset(&item);
+            gst_iterator_free(pads);
+            if (sawStream)
+                found = tags;
+            gst_message_unref(end);
+        }
+        gst_object_unref(bus);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
     return found;
 }
 

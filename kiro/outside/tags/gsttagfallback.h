@@ -10,7 +10,7 @@ namespace kiro {
 
 // Tags through GStreamer, for the files TagLib reads without a title although they have
 // one: MP4 files written by GStreamer's own muxer keep their tags with the track, where
-// TagLib does not look. Decodes up to the first buffer, so it costs tens of milliseconds;
+// TagLib does not look. Reads through GStreamer's MP4 demuxer up to the first buffer;
 // the tag reading process asks it only for MP4 files in which TagLib found no title.
 class GstTagFallback {
 public:
