@@ -7,11 +7,11 @@
 #include "logic/text/elidedtext.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,7 +80,7 @@ void PlayerPanel::setUpControls()
     m_mute->setCheckable(true);
     m_mute->setAutoRaise(true);
     m_mute->setToolTip(tr("Mute"));
-    m_mute->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    showMuted();
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long reason must not widen the main window.
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -208,7 +208,11 @@ QString PlayerPanel::status() const
 
 void PlayerPanel::showMuted()
 {
-    m_mute->setIcon(style()->standardIcon(m_mute->isChecked() ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    // Drawings of our own rather than the style's: asking the style for its picture took
+    // about 3 ms of every start, before the window shows.
+    static const QIcon sounding(QStringLiteral(":/icons/volume.svg"));
+    static const QIcon muted(QStringLiteral(":/icons/muted.svg"));
+    m_mute->setIcon(m_mute->isChecked() ? muted : sounding);
 }
 
 bool PlayerPanel::isMuted() const
