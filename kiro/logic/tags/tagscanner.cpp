@@ -3,6 +3,7 @@
 #include "logic/tags/tagbounds.h"
 
 #include "common/freedmemory.h"
+#include "logic/playlist/chunkwork.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace kiro {
@@ -212,31 +214,43 @@ void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
 }
 
 // Unchanged files come from the cache at once; the others wait for a reader. The files
-// are looked at, and the cache asked, a batch at a time.
+// are looked at, and the cache asked, a batch at a time, the batches on up to m_threads
+// threads: while one thread asks the cache (one at a time), the others look at their
+// files. What is left to read keeps the order given.
 std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
 {
-    PendingFiles toRead;
     const qsizetype total = run.paths.size() + run.recheck.size();
+    // at(), never []: on a list shared with the caller, [] would copy it, and several
+    // threads copying it at once would read each other's half-made copies.
     const auto pathAt = [&run](qsizetype i) -> const QString & {
-        return i < run.paths.size() ? run.paths[i] : run.recheck[i - run.paths.size()];
+        return i < run.paths.size() ? run.paths.at(i) : run.recheck.at(i - run.paths.size());
     };
-    for (qsizetype first = 0; first < total; first += kBatch) {
+    const size_t batches = size_t((total + kBatch - 1) / kBatch);
+    // What each batch leaves: files to read, and cached readings met again.
+    struct Left {
+        PendingFiles toRead;
+        std::vector<CachedTags> seen;
+    };
+    std::vector<Left> left(batches);
+    const auto deliverBatch = [&](size_t batch, size_t, size_t) {
+        const qsizetype first = qsizetype(batch) * kBatch;
         const qsizetype end = std::min<qsizetype>(total, first + kBatch);
         std::vector<FileStamp> stamps;
         QStringList present;
         for (qsizetype i = first; i < end; ++i) {
             if (run.cancelled)
-                return std::nullopt;
+                return;
             stamps.push_back(stampOf(pathAt(i)));
             if (stamps.back().size >= 0)
                 present.append(pathAt(i));
         }
         if (run.cancelled)
-            return std::nullopt;
+            return;
         const std::vector<std::optional<CachedTags>> hits = cached(present);
         QStringList batchPaths;
         QList<TagInfo> batchTags;
         size_t nextHit = 0;
+        Left &rest = left[batch];
         for (qsizetype i = first; i < end; ++i) {
             const QString &path = pathAt(i);
             const FileStamp &stamp = stamps[size_t(i - first)];
@@ -248,15 +262,23 @@ std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
                     batchTags.append((*hit)->tags);
                 }
                 if (run.startedMs - (*hit)->seenMs >= kSeenResolutionMs) {
-                    run.seen.push_back(**hit);
-                    run.seen.back().seenMs = run.startedMs;
+                    rest.seen.push_back(**hit);
+                    rest.seen.back().seenMs = run.startedMs;
                 }
             } else {
-                toRead.emplace_back(path, stamp);
+                rest.toRead.emplace_back(path, stamp);
             }
         }
-        if (!batchPaths.isEmpty())
+        if (!batchPaths.isEmpty() && !run.cancelled)
             post(run, std::move(batchPaths), std::move(batchTags));
+    };
+    ChunkWork::run(batches, 1, std::min<size_t>(size_t(m_threads), batches), deliverBatch);
+    if (run.cancelled)
+        return std::nullopt;
+    PendingFiles toRead;
+    for (Left &rest : left) {
+        std::move(rest.toRead.begin(), rest.toRead.end(), std::back_inserter(toRead));
+        std::move(rest.seen.begin(), rest.seen.end(), std::back_inserter(run.seen));
     }
     return toRead;
 }

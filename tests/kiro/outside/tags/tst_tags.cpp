@@ -351,6 +351,51 @@ private Q_SLOTS:
         QVERIFY(real.find(b));
     }
 
+    // A scan of many batches, which several threads share: every path is reported once,
+    // the cached ones with their cached tags and written back as met again, the rest read.
+    void scanOfManyBatches()
+    {
+        QTemporaryDir files;
+        QTemporaryDir cacheDir;
+        SqliteTagCache real(cacheDir.filePath("tags.sqlite"));
+        const qint64 longAgo = QDateTime::currentMSecsSinceEpoch() - 400LL * 24 * 3600 * 1000;
+        QStringList paths;
+        std::vector<CachedTags> cached;
+        for (int i = 0; i < 1000; ++i) {
+            const QString path = files.filePath(QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0')));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            paths.append(path);
+            if (i % 2 == 0)
+                cached.push_back(CachedTags{path, stampOf(path), TagInfo{QString::number(i), {}, {}, 0, 0}, longAgo});
+        }
+        real.store(cached);
+        FindingCache cache(real);
+        CountingReader reader;
+        {
+            TagScanner scanner(reader, cache, 4);
+            QSignalSpy batches(&scanner, &TagScanner::tagsRead);
+            QSignalSpy done(&scanner, &TagScanner::finished);
+            scanner.scan(paths);
+            QVERIFY(done.wait(20000));
+            QStringList reported;
+            for (const QList<QVariant> &batch : std::as_const(batches))
+                reported += batch.at(0).toStringList();
+            QCOMPARE(reported.size(), paths.size());
+            reported.sort();
+            QCOMPARE(reported, paths);
+            for (int i = 0; i < paths.size(); ++i)
+                QCOMPARE(scanner.known().value(paths[i]).title, i % 2 == 0 ? QString::number(i) : QString());
+        }
+        QCOMPARE(reader.reads.load(), 500);
+        for (const CachedTags &entry : cached) {
+            const std::optional<CachedTags> kept = real.find(entry.path);
+            QVERIFY(kept);
+            QVERIFY(kept->seenMs > longAgo);
+        }
+    }
+
     // Readings of files gone, or not met by a scan for a long time, leave the cache.
     void pruneDropsGoneAndStale()
     {
