@@ -9,15 +9,18 @@
 // When MODE (1 to 3) is given, then runs that Show command from the Options menu (which
 // re-derives every display name, sorts the list and lays it out again) and prints
 //   mode <MODE> in <ms> ms
-// The times cover the window's work after it was built; the process as a whole is what
-// bench/kiro-loadbench-compare measures.
+// The times cover the window's work after it was built (a search file's first search has
+// been walking since before, as in the program); the process as a whole is what
+// bench/kiro-loadbench-compare and bench/performance-table measure.
 
 #include "windows/mainwindow/frmmain.h"
 #include "app/realoutside.h"
+#include "app/startupsearch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
 
@@ -55,13 +58,17 @@ int main(int argc, char **argv)
     // Nor the user's tag cache: the window reads the tags of what it loads.
     qputenv("XDG_CACHE_HOME", (settingsFolder.path() + QStringLiteral("/cache")).toLocal8Bit());
 
+    // As the program does: a search file's first search walks while the window starts.
+    const std::unique_ptr<kiro::SearchAhead> searchAhead = kiro::searchAheadFor({QFile::decodeName(argv[1])});
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     const QString file = arguments.value(1);
     const QString mode = arguments.value(2);
 
     kiro::RealOutside outside;
-    kiro::frmMain window(outside.context({file}, false));
+    kiro::MainWindowContext context = outside.context({file}, false);
+    context.searchAhead = searchAhead.get();
+    kiro::frmMain window(context);
     if (!window.startupFileExists()) {
         std::fprintf(stderr, "kiro-loadbench: %s not found\n", qPrintable(file));
         return 1;
@@ -77,6 +84,8 @@ int main(int argc, char **argv)
     // window disabled until it ends.
     while (!window.isEnabled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (searchAhead)
+        searchAhead->stop();
     settle(list);
     std::printf("%d entries in %lld ms\n", window.playList().count(), timer.elapsed());
 

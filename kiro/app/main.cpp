@@ -1,4 +1,5 @@
 #include "app/realoutside.h"
+#include "app/startupsearch.h"
 #include "logic/mainwindow/commandline.h"
 #include "logic/mainwindow/commandlinerequest.h"
 #include "logic/mainwindow/instancestart.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+
 
 namespace {
 
@@ -54,16 +56,23 @@ int main(int argc, char **argv)
     const kiro::FontWarmup fonts;
     // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.
     kiro::CommandLine commandLine(argc, argv);
+    // Named before the toolkit has taken its options out: with one given, the walk is
+    // most likely of no search asked for, and is then dropped unseen.
+    const std::unique_ptr<kiro::SearchAhead> searchAhead = kiro::searchAheadFor(commandLine.programArguments());
     QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
 
     kiro::RealOutside outside;
     const QStringList arguments = commandLine.programArguments();
 
     // The window takes the player's widget over and is destroyed before the player.
-    kiro::frmMain window(outside.context(arguments, true));
+    kiro::MainWindowContext context = outside.context(arguments, true);
+    context.searchAhead = searchAhead.get();
+    kiro::frmMain window(context);
     outside.adopt(&window);
     window.show();
     window.processStartupFile();
+    if (searchAhead)
+        searchAhead->stop();
     // Closed while the start-up file was open (Quit from the desktop during its message
     // box): the loop that closing the last window would have ended has not begun.
     if (window.hasClosed())

@@ -3,6 +3,7 @@
 #include "interfaces/messageboxes.h"
 #include "interfaces/filetests.h"
 #include "logic/playlist/playlist.h"
+#include "logic/search/searchahead.h"
 #include "logic/search/searchstate.h"
 #include "logic/search/searchstep.h"
 
@@ -140,16 +141,13 @@ void SearchRun::start(const QString &dir, const QString &exts)
     try {
         m_busy.emplace(m_context.pointer);
         m_disabled.emplace(m_context.host);
-        m_stream = std::make_shared<SearchStream>(m_context.list.builder());
-        m_worker = std::jthread([stream = m_stream, &fs = m_context.FS, dir, exts](std::stop_token stop) {
-            try {
-                fs.SearchFile(*stream, dir, exts, *stream, *stream, std::move(stop));
-            } catch (...) {
-                // A start folder gone since the check, or memory run out: the search
-                // ends with what it found. Nothing of the walk's own throws otherwise.
-            }
-            stream->end();
-        });
+        if (std::optional<SearchAhead::Walk> ahead = m_context.ahead ? m_context.ahead->take(dir, exts) : std::nullopt) {
+            m_stream = std::move(ahead->stream);
+            m_worker = std::move(ahead->thread);
+        } else {
+            m_stream = std::make_shared<SearchStream>(m_context.list.builder());
+            m_worker = walkInto(m_context.FS, m_stream, dir, exts);
+        }
     } catch (...) {
         abandon();
         throw;

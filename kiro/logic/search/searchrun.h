@@ -23,6 +23,7 @@ class FS;
 namespace kiro {
 
 class MessageBoxes;
+class SearchAhead;
 class PlayList;
 class FileTests;
 struct SearchState;
@@ -37,6 +38,9 @@ struct SearchRunContext {
     const FileTests &quellin;  // `FolderExists`
     MessageBoxes &messages;    // the clear-first question
     BusyPointer &pointer;      // the hourglass
+    // A walk started ahead of the first search, which takes it over when it is the same
+    // search; may be null. Must outlive the SearchRun.
+    SearchAhead *ahead = nullptr;
 };
 
 // The search run `Reload`: fills the play list from a search of `SDir` for `Exts`.

@@ -35,6 +35,7 @@ class FolderChooser;
 class FontDialog;
 class Help;
 class ListTags;
+class SearchAhead;
 class NowPlaying;
 class ArtFinder;
 class DesktopNotifier;
@@ -96,6 +97,9 @@ struct MainWindowContext {
     TrayIcon *tray = nullptr;
     // ReplayGain and the equalizer of the sound output; null leaves the sound commands out.
     SoundShaping *sound = nullptr;
+    // The start-up search file's first search, walked while the program started; its
+    // search takes the walk over. Null: every search walks from its own start.
+    SearchAhead *searchAhead = nullptr;
 };
 
 // The main window: the play list `LV`, the toolbar `tb`, the player area `WMP` along the

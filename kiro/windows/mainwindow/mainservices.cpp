@@ -19,7 +19,7 @@ MainServices::MainServices(const MainWindowContext &context, const Window &windo
       searchMessages(context.messages),
       FS(searchMessages),
       searchRun(SearchRunContext{window.host, window.list, search, lstRaw, FS, context.quellin,
-                                 context.messages, context.pointer})
+                                 context.messages, context.pointer, context.searchAhead})
 {
     clearList.setUndo(&undo);
     addFile.setUndo(&undo);

@@ -8,6 +8,7 @@
 #include "fakes/recordingmessageboxes.h"
 #include "interfaces/searchhost.h"
 #include "logic/playlist/playlist.h"
+#include "logic/search/searchahead.h"
 #include "logic/search/searchrun.h"
 #include "logic/search/searchstate.h"
 #include "logic/search/searchstep.h"
@@ -167,6 +168,8 @@ private Q_SLOTS:
     void searchFileSearchesTakeTheirTurns_data();
     void searchFileSearchesTakeTheirTurns();
     void destroyedDuringAWalk();
+    void walkStartedAheadIsTakenOver_data();
+    void walkStartedAheadIsTakenOver();
 
 private:
     SearchRun &run();
@@ -186,6 +189,7 @@ private:
     RecordingMessageBoxes m_messages;
     FakeBusyPointer m_pointer;
     std::unique_ptr<SearchRun> m_run;
+    std::unique_ptr<SearchAhead> m_ahead;
 };
 
 void TestSearchThread::initTestCase()
@@ -232,6 +236,7 @@ void TestSearchThread::init()
 void TestSearchThread::cleanup()
 {
     m_run.reset();
+    m_ahead.reset();
     m_host.reset();
     m_fs.reset();
 }
@@ -346,7 +351,8 @@ SearchRun &TestSearchThread::run()
 {
     if (!m_run)
         m_run = std::make_unique<SearchRun>(
-            SearchRunContext{*m_host, m_list, m_search, m_lstRaw, *m_fs, m_quellin, m_messages, m_pointer});
+            SearchRunContext{*m_host, m_list, m_search, m_lstRaw, *m_fs, m_quellin, m_messages, m_pointer,
+                             m_ahead.get()});
     return *m_run;
 }
 
@@ -506,6 +512,52 @@ void TestSearchThread::destroyedDuringAWalk()
     const int reads = m_reader.reads;
     QTest::qWait(50);
     QCOMPARE(m_reader.reads.load(), reads);
+}
+
+// A walk started ahead of the run (a start-up search file's first search, while the
+// window is built) is shown by the run that asks for the same search exactly as a walk
+// of its own, and the tree is read once; a run that asks for another search walks its
+// own, and the walk ahead is stopped.
+void TestSearchThread::walkStartedAheadIsTakenOver_data()
+{
+    QTest::addColumn<QString>("aheadExts");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the same search") << QStringLiteral("*.mp3") << true;
+    QTest::newRow("another filter") << QStringLiteral("*.txt") << false;
+}
+
+void TestSearchThread::walkStartedAheadIsTakenOver()
+{
+    QFETCH(QString, aheadExts);
+    QFETCH(bool, taken);
+    m_reader.delay = std::chrono::milliseconds(2);
+    m_reader.reads = 0;
+    auto aheadFs = std::make_shared<trawlex::FS>(m_sink, m_reader);
+    m_ahead = std::make_unique<SearchAhead>(DescribedSearch{m_root, aheadExts}, m_list.builder(), aheadFs);
+    // The window is still being built: the walk ahead gets on meanwhile.
+    QTest::qWait(20);
+    QVERIFY(m_reader.reads.load() > 0);
+
+    QSignalSpy finished(&run(), &SearchRun::searchFinished);
+    run().Reload(false);
+    if (run().isRunning())
+        QVERIFY(finished.wait(20000));
+    QCOMPARE(withoutAdds(m_log), withoutAdds(m_reference));
+    QCOMPARE(m_list.paths(), addedPaths(m_reference));
+    QCOMPARE(m_list.SelectedEntry(), 0);
+    QVERIFY(m_host->enabled);
+    QCOMPARE(m_pointer.depth, 0);
+
+    const int folders = kFolders + 2; // the start folder and d10/locked besides
+    m_ahead.reset(); // a walk not taken is stopped and joined here
+    if (taken)
+        QCOMPARE(m_reader.reads.load(), folders);
+    else
+        QVERIFY(m_reader.reads.load() > folders);
+    // Asked once, it is never asked again.
+    SearchAhead once(DescribedSearch{m_root, aheadExts}, m_list.builder(), aheadFs);
+    QVERIFY(!once.take(m_root, QStringLiteral("*.ogg")));
+    QVERIFY(!once.take(m_root, aheadExts));
 }
 
 QTEST_MAIN(TestSearchThread)

@@ -5,6 +5,7 @@
 #include "interfaces/searchhost.h"
 #include "logic/search/searchrun.h"
 #include "logic/search/searchstate.h"
+#include "logic/searchfile/firstsearch.h"
 #include "logic/searchfile/processkv.h"
 
 #include "kv/configfile.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kiro;
 using kiro::test::FakeBusyPointer;
@@ -60,6 +63,9 @@ private Q_SLOTS:
     void files();
     void missingFile();
     void firstEntrySelectedAfterPlainList();
+    void firstSearch_data();
+    void firstSearch();
+    void firstSearchReadsNoPipeAndNoLongFile();
 
 private:
     QTemporaryDir m_dir;
@@ -284,6 +290,74 @@ void TestProcessKV::firstEntrySelectedAfterPlainList()
 
     QCOMPARE(list.paths(), (QStringList{"/n/1.mp3", "/n/1.mp3"}));
     QCOMPARE(list.SelectedEntry(), 0);
+}
+
+// The first search a search file starts, as ProcessKV takes it: the one that the player
+// walks ahead while its window is built.
+void TestProcessKV::firstSearch_data()
+{
+    // "@" in the bytes stands for the temporary folder, "!" for a CR LF; an empty folder
+    // means no search.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("exts");
+
+    QTest::newRow("two searches: the first")
+        << QByteArray("SearchFile=Yes!Searches=2!Search1=@/rock!Filter1=*.mp3!Search2=@/jazz!Filter2=*.wav!")
+        << "@/rock" << "*.mp3";
+    QTest::newRow("quotes removed") << QByteArray("SearchFile=Yes!Searches=1!Search1=\"@/rock\"!Filter1=*.mp3!")
+                                    << "@/rock" << "*.mp3";
+    QTest::newRow("no count: search 0")
+        << QByteArray("SearchFile=Yes!Searches=!Search0=@/jazz!Filter0=*.wav!") << "@/jazz" << "*.wav";
+    QTest::newRow("a folder too long to be one is skipped")
+        << QByteArray("SearchFile=Yes!Searches=2!Search1=@/" + QByteArray(5000, 'x')
+                      + "!Filter1=*.mp3!Search2=@/jazz!Filter2=*.wav!")
+        << "@/jazz" << "*.wav";
+    QTest::newRow("filter missing") << QByteArray("SearchFile=Yes!Searches=1!Search1=@/rock!") << "" << "";
+    QTest::newRow("no searches") << QByteArray("SearchFile=Yes!Searches=0!Show=1!") << "" << "";
+    QTest::newRow("not Yes") << QByteArray("SearchFile=yes!Searches=1!Search1=@/rock!Filter1=*.mp3!") << ""
+                             << "";
+    QTest::newRow("a plain list") << QByteArray("@/rock/r1.mp3!@/rock/r2.mp3!") << "" << "";
+}
+
+void TestProcessKV::firstSearch()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, dir);
+    QFETCH(QString, exts);
+    bytes.replace('@', m_root.toUtf8()).replace("!", "\r\n");
+    const QString file = m_root + QStringLiteral("/first.kiro");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(bytes), bytes.size());
+    }
+    const std::optional<DescribedSearch> first = firstSearchOf(file);
+    if (dir.isEmpty()) {
+        QVERIFY(!first);
+        return;
+    }
+    QVERIFY(first);
+    QCOMPARE(first->dir, QString(dir).replace(QLatin1Char('@'), m_root));
+    QCOMPARE(first->exts, exts);
+}
+
+// Nothing is read ahead of a pipe (which would block the start) or of a file larger than
+// any search file.
+void TestProcessKV::firstSearchReadsNoPipeAndNoLongFile()
+{
+    const QString pipe = m_root + QStringLiteral("/pipe.kiro");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(!firstSearchOf(pipe));
+    const QString large = m_root + QStringLiteral("/large.kiro");
+    QFile out(large);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QByteArray bytes("SearchFile=Yes\r\nSearches=1\r\nSearch1=" + m_root.toUtf8() + "/rock\r\nFilter1=*.mp3\r\n");
+    bytes.append(QByteArray(int(kLargestSearchFileAhead), '#'));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+    QVERIFY(!firstSearchOf(large));
+    QVERIFY(!firstSearchOf(m_root + QStringLiteral("/gone.kiro")));
 }
 
 QTEST_MAIN(TestProcessKV)
