@@ -194,10 +194,13 @@ void TagScanner::coordinate(Run &run)
     std::move(run.seen.begin(), run.seen.end(), std::back_inserter(run.fresh));
     keep(run.fresh);
     m_reader.release();
-    if (!run.cancelled) {
-        QMetaObject::invokeMethod(
-            this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);
+    if (run.cancelled) {
+        // Not pruned now: a large cache takes its time, which a Quit or a Clear list would
+        // wait for; a later scan that delivers everything prunes it.
+        return;
     }
+    QMetaObject::invokeMethod(
+        this, [this, gen = run.generation] { runFinished(gen); }, Qt::QueuedConnection);
     // After the readings, which must not wait for it; what it drops was met by no scan
     // for long, or is gone.
     pruneOnce();

@@ -23,8 +23,8 @@ namespace kiro {
 // for a file: results arrive in batches through tagsRead(), and the new readings go to
 // the cache at the end. A cache that can find() is asked path by path, and pruned
 // (readings of files gone, or not met for kForgetAfterDays) once, after the first scan
-// has delivered everything; any other cache is pruned and loaded whole once, by the
-// first scan. All of it happens off the window thread, and each reading's texts are
+// that delivers everything (a cancelled one leaves it to the next); any other cache is
+// pruned and loaded whole once, by the first scan. All of it happens off the window thread, and each reading's texts are
 // bounded (tagbounds.h).
 // Lives on the thread that made it (normally the window thread).
 class TagScanner : public QObject {

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <sys/stat.h>
@@ -394,6 +395,43 @@ private Q_SLOTS:
             QVERIFY(kept);
             QVERIFY(kept->seenMs > longAgo);
         }
+    }
+
+    // A scan cancelled half way (Clear list, Quit) leaves the cache unpruned, so that its
+    // end never waits for a large cache to be gone through; the next whole scan prunes it.
+    void cancelledScanLeavesThePruning()
+    {
+        QTemporaryDir cacheDir;
+        SqliteTagCache real(cacheDir.filePath("tags.sqlite"));
+        FindingCache cache(real);
+        // Reads wait until they are aborted: the scan is surely under way when cancelled.
+        class WaitingReader final : public TagReader {
+        public:
+            std::optional<TagInfo> read(const QString &) override
+            {
+                ++started;
+                while (!aborted)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return std::nullopt;
+            }
+            void abort() override { aborted = true; }
+            std::atomic<int> started{0};
+            std::atomic<bool> aborted{false};
+        } waiting;
+        const QStringList paths{m_dir.filePath("a.mp3"), m_dir.filePath("b.flac")};
+        {
+            TagScanner scanner(waiting, cache, 1);
+            scanner.scan(paths);
+            QTRY_VERIFY(waiting.started.load() > 0);
+            scanner.cancel();
+        }
+        QCOMPARE(cache.prunes.load(), 0);
+        CountingReader reader;
+        TagScanner scanner(reader, cache, 1);
+        QSignalSpy done(&scanner, &TagScanner::finished);
+        scanner.scan(paths);
+        QVERIFY(done.wait(20000));
+        QTRY_COMPARE(cache.prunes.load(), 1);
     }
 
     // Readings of files gone, or not met by a scan for a long time, leave the cache.
