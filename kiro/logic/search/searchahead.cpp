@@ -5,9 +5,16 @@
 
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace kiro {
 
 namespace {
+
+// Low enough for the start to go first on a machine of two cores, and for the window to
+// stay ahead of the walk afterwards.
+constexpr int kYieldingNice = 10;
 
 // The walk's own search control. Its messages go to the stream, never to this sink.
 struct AheadFS {
@@ -22,9 +29,11 @@ struct AheadFS {
 } // namespace
 
 std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, const QString &dir,
-                      const QString &exts, std::shared_ptr<const void> keep)
+                      const QString &exts, std::shared_ptr<const void> keep, bool yielding)
 {
-    return std::jthread([&fs, stream = std::move(stream), dir, exts, keep = std::move(keep)](std::stop_token stop) {
+    return std::jthread([&fs, stream = std::move(stream), dir, exts, keep = std::move(keep), yielding](std::stop_token stop) {
+        if (yielding)
+            ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kYieldingNice);
         try {
             fs.SearchFile(*stream, dir, exts, *stream, *stream, std::move(stop));
         } catch (...) {
@@ -40,14 +49,14 @@ SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built)
 {
     auto owner = std::make_shared<AheadFS>();
     trawlex::FS &fs = owner->fs;
-    m_thread = walkInto(fs, m_stream, m_search.dir, m_search.exts, std::move(owner));
+    m_thread = walkInto(fs, m_stream, m_search.dir, m_search.exts, std::move(owner), true);
 }
 
 SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built, std::shared_ptr<trawlex::FS> fs)
     : m_search(search), m_stream(std::make_shared<SearchStream>(std::move(built)))
 {
     trawlex::FS &walker = *fs;
-    m_thread = walkInto(walker, m_stream, m_search.dir, m_search.exts, std::move(fs));
+    m_thread = walkInto(walker, m_stream, m_search.dir, m_search.exts, std::move(fs), true);
 }
 
 SearchAhead::~SearchAhead()

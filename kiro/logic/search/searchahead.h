@@ -18,12 +18,15 @@ namespace kiro {
 // Walks `dir` for `exts` with `fs` on a thread of its own, writing what it finds, says
 // and shows to `stream`, which it ends when the walk is over (a start folder gone, or
 // memory run out, ends it with what was found). `keep` is held by the thread for its
-// whole life: whatever `fs` belongs to, when nothing else may outlive the walk.
+// whole life: whatever `fs` belongs to, when nothing else may outlive the walk. A
+// `yielding` walk, and the threads it reads ahead with, run at a lower priority (a nice
+// value of 10) to the end, since an unprivileged thread cannot raise it again.
 std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, const QString &dir,
-                      const QString &exts, std::shared_ptr<const void> keep = {});
+                      const QString &exts, std::shared_ptr<const void> keep = {}, bool yielding = false);
 
 // A start-up search file's first search, walked while the program is still starting:
-// the same walk that SearchRun starts, into a stream that nobody reads yet. The first
+// the same walk that SearchRun starts, into a stream that nobody reads yet, yielding to
+// the start itself (on two cores, walking at full priority showed the window 20 ms later). The first
 // start of a search takes it over when it asks for the same folder and filter, and then
 // shows it from its beginning, exactly as a walk of its own: only the wait is shorter.
 // Any other first start leaves it, and it is stopped. Lives on one thread (the window's).
