@@ -7,6 +7,14 @@
 
 namespace kiro {
 
+namespace {
+
+// As long as the lists whose tags are read whole; longer ones have no tags, and read
+// their names in place.
+constexpr int kSizesKeptUpTo = 200000;
+
+} // namespace
+
 QList<int> longestDisplayNames(const PlayList &list, int limit)
 {
     const int count = list.count();
@@ -20,12 +28,23 @@ QList<int> longestDisplayNames(const PlayList &list, int limit)
         return indexes;
     }
 
+    // Each size is asked for once in a list short enough to have tags: in the Title mode
+    // it comes through the entry's tags, which costs far more than reading it back. The
+    // longer lists read their names in place, and keep no array of their length.
+    std::vector<qsizetype> sizes;
+    if (count <= kSizesKeptUpTo) {
+        sizes.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            sizes[size_t(i)] = list.displaySize(i);
+    }
+    const auto sizeOf = [&](int i) { return sizes.empty() ? list.displaySize(i) : sizes[size_t(i)]; };
+
     qsizetype longest = 0;
     for (int i = 0; i < count; ++i)
-        longest = std::max(longest, list.displaySize(i));
+        longest = std::max(longest, sizeOf(i));
     std::vector<int> entriesOfLength(size_t(longest) + 1, 0);
     for (int i = 0; i < count; ++i)
-        ++entriesOfLength[size_t(list.displaySize(i))];
+        ++entriesOfLength[size_t(sizeOf(i))];
 
     // The shortest length that still belongs among the longest `limit`, and how many of
     // that length may come along.
@@ -41,7 +60,7 @@ QList<int> longestDisplayNames(const PlayList &list, int limit)
 
     indexes.reserve(limit);
     for (int i = 0; i < count; ++i) {
-        const qsizetype length = list.displaySize(i);
+        const qsizetype length = sizeOf(i);
         if (length > threshold || (length == threshold && atThreshold-- > 0))
             indexes.append(i);
     }
