@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 
-
 namespace {
 
 // A start with media files only (a file manager's "Open with", a double click) gives them

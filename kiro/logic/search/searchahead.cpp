@@ -31,7 +31,8 @@ struct AheadFS {
 std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, const QString &dir,
                       const QString &exts, std::shared_ptr<const void> keep, bool yielding)
 {
-    return std::jthread([&fs, stream = std::move(stream), dir, exts, keep = std::move(keep), yielding](std::stop_token stop) {
+    return std::jthread([&fs, stream = std::move(stream), dir, exts, keep = std::move(keep),
+                         yielding](std::stop_token stop) {
         if (yielding)
             ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kYieldingNice);
         try {

@@ -26,10 +26,11 @@ std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, con
 
 // A start-up search file's first search, walked while the program is still starting:
 // the same walk that SearchRun starts, into a stream that nobody reads yet, yielding to
-// the start itself (on two cores, walking at full priority showed the window 20 ms later). The first
-// start of a search takes it over when it asks for the same folder and filter, and then
-// shows it from its beginning, exactly as a walk of its own: only the wait is shorter.
-// Any other first start leaves it, and it is stopped. Lives on one thread (the window's).
+// the start itself (on two cores, walking at full priority showed the window 20 ms
+// later). The first start of a search takes it over when it asks for the same folder
+// and filter, and then shows it from its beginning, exactly as a walk of its own: only
+// the wait is shorter. Any other first start leaves it, and it is stopped. Lives on one
+// thread (the window's).
 class SearchAhead {
 public:
     // Starts walking `search` into `built` (the list names the entries again when its

@@ -141,7 +141,11 @@ void SearchRun::start(const QString &dir, const QString &exts)
     try {
         m_busy.emplace(m_context.pointer);
         m_disabled.emplace(m_context.host);
-        if (std::optional<SearchAhead::Walk> ahead = m_context.ahead ? m_context.ahead->take(dir, exts) : std::nullopt) {
+        // A walk started ahead for this very search is shown as if started here.
+        std::optional<SearchAhead::Walk> ahead;
+        if (m_context.ahead)
+            ahead = m_context.ahead->take(dir, exts);
+        if (ahead) {
             m_stream = std::move(ahead->stream);
             m_worker = std::move(ahead->thread);
         } else {
