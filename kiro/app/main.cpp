@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <clocale>
+
 namespace {
 
 // A start with media files only (a file manager's "Open with", a double click) gives them
@@ -51,6 +53,9 @@ int main(int argc, char **argv)
         return 0;
     if (handOverToRunningPlayer(argc, argv))
         return 0;
+    // The toolkit sets the locale as it starts; set here, before the threads below start,
+    // fontconfig's and the walk's reads of it never race with that write.
+    std::setlocale(LC_ALL, "");
     // From here on a window is shown: its fonts load beside the toolkit's start.
     const kiro::FontWarmup fonts;
     // Files named like toolkit options ("-reverse") stay files: the toolkit never sees them.

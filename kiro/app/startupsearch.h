@@ -2,6 +2,7 @@
 
 #include "logic/mainwindow/instancestart.h"
 #include "logic/mainwindow/startup.h"
+#include "logic/mainwindow/startupfile.h"
 #include "logic/playlist/playlist.h"
 #include "logic/search/searchahead.h"
 #include "logic/searchfile/firstsearch.h"
@@ -24,7 +25,8 @@ inline std::unique_ptr<SearchAhead> searchAheadFor(const QStringList &arguments)
         && !decideInstanceStart(arguments, QDir::currentPath(), realPathFacts).files.isEmpty())
         return nullptr;
     const QString file = startupFileName(arguments);
-    if (file.isEmpty())
+    // A media file is opened, never read as a search file.
+    if (file.isEmpty() || isMediaFileName(file))
         return nullptr;
     const std::optional<DescribedSearch> search = firstSearchOf(file);
     if (!search)

@@ -244,14 +244,8 @@ void JumpKeeper::listChanged(const ListChange &change)
         }
         // Names change with the tags (and with the display mode, which the index does not
         // hold): each row's tags are compared with those it was folded with.
-        if (change.kinds.testFlag(ListChange::Names)) {
-            if (m_checkingTags) {
-                m_checkTagsAgain = true;
-            } else {
-                m_checkingTags = true;
-                m_tagRow = 0;
-            }
-        }
+        if (change.kinds.testFlag(ListChange::Names))
+            compareTags();
     }
     // A change told otherwise than the list made it must not leave rows the list lacks.
     if (m_index.count() != now)
@@ -268,6 +262,24 @@ void JumpKeeper::indexFewNow(int first, int n)
     for (int i = 0; i < n; ++i)
         rows[size_t(i)] = first + i;
     m_index.indexNow(rows, inPlace());
+}
+
+void JumpKeeper::tagsChanged()
+{
+    if (!m_following)
+        return;
+    compareTags();
+    schedule();
+}
+
+void JumpKeeper::compareTags()
+{
+    if (m_checkingTags) {
+        m_checkTagsAgain = true;
+    } else {
+        m_checkingTags = true;
+        m_tagRow = 0;
+    }
 }
 
 void JumpKeeper::schedule()

@@ -53,6 +53,10 @@ public:
     // when current. A keeper that starts on first use folds the whole list here and
     // follows it from then on. Tells no indexed().
     void makeCurrent();
+    // Tags were read, in whatever display mode: each row's tags are compared, in the
+    // background, with those it was folded with. The list tells only the Title mode's
+    // new names; in the other modes the names stay while the tags change.
+    void tagsChanged();
 
 Q_SIGNALS:
     // The list told `change`, and the index has followed it: rows added or replaced are
@@ -67,6 +71,8 @@ private:
     struct Done;
 
     void listChanged(const ListChange &change);
+    // Starts comparing every row's tags, or again from the start once under way.
+    void compareTags();
     // Starts following the list: every row waiting, a few folded now.
     void follow();
     // Rows [first, first + n), waiting, folded now when few.

@@ -7,14 +7,6 @@
 
 namespace kiro {
 
-namespace {
-
-// As long as the lists whose tags are read whole; longer ones have no tags, and read
-// their names in place.
-constexpr int kSizesKeptUpTo = 200000;
-
-} // namespace
-
 QList<int> longestDisplayNames(const PlayList &list, int limit)
 {
     const int count = list.count();
@@ -32,7 +24,7 @@ QList<int> longestDisplayNames(const PlayList &list, int limit)
     // it comes through the entry's tags, which costs far more than reading it back. The
     // longer lists read their names in place, and keep no array of their length.
     std::vector<qsizetype> sizes;
-    if (count <= kSizesKeptUpTo) {
+    if (count <= kTagsWholeListLimit) {
         sizes.resize(size_t(count));
         for (int i = 0; i < count; ++i)
             sizes[size_t(i)] = list.displaySize(i);

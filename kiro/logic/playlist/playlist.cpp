@@ -315,12 +315,13 @@ void PlayList::clear()
     releaseEntries();
     m_unmarked = 0;
     endResetModel();
-    // A long list's blocks may lie among other memory, which the C library would keep
-    // for later use: the player shrinks back once the list is gone.
-    if (large)
-        tonvella::releaseFreedMemory();
     announce(ListChange::Reset, 0, -1);
     setSelected(-1);
+    // A long list's blocks may lie among other memory, which the C library would keep
+    // for later use: the player shrinks back once the list is gone, and with it what its
+    // listeners (the tags, the jump index) let go of when they heard of the reset.
+    if (large)
+        tonvella::releaseFreedMemory();
 }
 
 void PlayList::setRandomDone(int index, bool done)

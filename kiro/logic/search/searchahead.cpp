@@ -46,11 +46,11 @@ std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, con
 }
 
 SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built)
-    : m_search(search), m_stream(std::make_shared<SearchStream>(std::move(built)))
+    : SearchAhead(search, std::move(built), [] {
+          auto owner = std::make_shared<AheadFS>();
+          return std::shared_ptr<trawlex::FS>(owner, &owner->fs);
+      }())
 {
-    auto owner = std::make_shared<AheadFS>();
-    trawlex::FS &fs = owner->fs;
-    m_thread = walkInto(fs, m_stream, m_search.dir, m_search.exts, std::move(owner), true);
 }
 
 SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built, std::shared_ptr<trawlex::FS> fs)

@@ -6,6 +6,7 @@
 #include "logic/searchfile/processkv.h"
 
 #include "kv/configfile.h"
+#include "kv/error.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,15 @@ std::optional<DescribedSearch> firstSearchOf(const QString &file)
     if (!info.isFile() || info.size() > kLargestSearchFileAhead)
         return std::nullopt;
     kv::ConfigFile KV;
+    // Only a search file is processed here: a plain list would be read whole for nothing.
+    KV.setPlatformText(true);
+    try {
+        KV.ConfigLoad(file);
+        if (KV.GetValue(QStringLiteral("SearchFile")) != QLatin1String("Yes"))
+            return std::nullopt;
+    } catch (const kv::Error &) {
+        return std::nullopt;
+    }
     PlayList list;
     SearchState search;
     NoPointer pointer;

@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -577,26 +578,32 @@ private:
 
 // One decoding pass as `utf8` or not, the file read and decoded on a thread of its own
 // while this one hands the lines to `sink`. `invalid` tells whether the text stopped
-// being UTF-8.
-Outcome decodeAside(FileBytes &bytes, PlainListReader::LineSink &sink, bool utf8, bool &invalid)
+// being UTF-8. Nothing, with no line given to `sink`, when the system has no thread to
+// give: the caller decodes on its own thread then.
+std::optional<Outcome> decodeAside(FileBytes &bytes, PlainListReader::LineSink &sink, bool utf8, bool &invalid)
 {
     BatchQueue queue;
     Outcome outcome = Outcome::Read;
     bool decodedInvalid = false;
     std::exception_ptr failure;
-    std::thread decoding([&] {
-        try {
-            BatchingSink batches(queue);
-            LineDecoder decoder(batches, utf8);
-            LineSplitter splitter(decoder);
-            outcome = bytes.split(splitter, [&] { return decoder.invalid() || queue.cancelled(); });
-            decodedInvalid = decoder.invalid();
-            batches.flush();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        queue.close();
-    });
+    std::thread decoding;
+    try {
+        decoding = std::thread([&] {
+            try {
+                BatchingSink batches(queue);
+                LineDecoder decoder(batches, utf8);
+                LineSplitter splitter(decoder);
+                outcome = bytes.split(splitter, [&] { return decoder.invalid() || queue.cancelled(); });
+                decodedInvalid = decoder.invalid();
+                batches.flush();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            queue.close();
+        });
+    } catch (const std::system_error &) {
+        return std::nullopt;
+    }
     // Whatever the sink throws, the decoding thread is stopped and waited for first.
     struct Stop {
         BatchQueue &queue;
@@ -649,10 +656,10 @@ Outcome readLines(Bytes &bytes, PlainListReader::LineSink &sink, qint64 maxEntri
     for (const bool utf8 : {true, false}) {
         sink.start(qsizetype(counter.lines));
         if constexpr (std::is_same_v<Bytes, FileBytes>) {
-            if (aside) {
-                bool invalid = false;
-                if (const Outcome decoded = decodeAside(bytes, sink, utf8, invalid); decoded != Outcome::Read)
-                    return decoded;
+            bool invalid = false;
+            if (const std::optional<Outcome> decoded = aside ? decodeAside(bytes, sink, utf8, invalid) : std::nullopt) {
+                if (*decoded != Outcome::Read)
+                    return *decoded;
                 if (!invalid)
                     break;
                 continue;

@@ -25,6 +25,8 @@ constexpr int kBatch = 256;
 // A reading met again is written back with the new time at most once a day: a scan of a
 // list the cache already knows whole then writes nothing most days.
 constexpr qint64 kSeenResolutionMs = 24LL * 3600 * 1000;
+// Scans of this many files or more give their freed memory back when they end.
+constexpr qsizetype kTrimAfter = 10000;
 
 qint64 nowMs()
 {
@@ -107,13 +109,17 @@ void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
     m_worker = std::thread([this, run] {
         coordinate(*run);
         // The run stays until its thread is joined, which may be at the next scan: what
-        // it gathered goes now, and with it the memory the readers and the cache's
-        // answers left free in their threads' heaps.
+        // it gathered goes now, and after a long list with it the memory the readers and
+        // the cache's answers left free in their threads' heaps. The short scans of the
+        // rows in view of a very long list, one per pause in scrolling, trim nothing:
+        // trimming holds the allocator, and the window's thread with it.
+        const bool trim = run->paths.size() + run->recheck.size() >= kTrimAfter;
         run->paths = {};
         run->recheck = {};
         std::vector<CachedTags>().swap(run->fresh);
         std::vector<CachedTags>().swap(run->seen);
-        tonvella::releaseFreedMemory();
+        if (trim)
+            tonvella::releaseFreedMemory();
         run->ended = true;
     });
 }

@@ -13,6 +13,11 @@
 
 namespace kiro {
 
+// Lists longer than this keep no tags for every entry: only those of the entries in view
+// are read, as they come into view (keeping them all would more than double what a list
+// of a million takes).
+inline constexpr int kTagsWholeListLimit = 200000;
+
 // Tags by path, kept compactly: a list of a hundred thousand entries keeps every entry's
 // tags beside it. Each path is a folder, kept once however many files it holds, and a
 // name; every text (folder, name, title, artist, album) lies in one buffer as UTF-8, and

@@ -2,6 +2,7 @@
 
 #include "outside/player/seekslider.h"
 #include "outside/player/softbttn.h"
+#include "outside/desktop/themeicon.h"
 
 #include "logic/playback/playervolume.h"
 #include "logic/text/elidedtext.h"
@@ -208,10 +209,10 @@ QString PlayerPanel::status() const
 
 void PlayerPanel::showMuted()
 {
-    // Drawings of our own rather than the style's: asking the style for its picture took
-    // about 3 ms of every start, before the window shows.
-    static const QIcon sounding(QStringLiteral(":/icons/volume.svg"));
-    static const QIcon muted(QStringLiteral(":/icons/muted.svg"));
+    // The desktop theme's speaker, else a drawing of our own, as the toolbar's icons are:
+    // asking the style for its picture took about 3 ms of every start.
+    static const QIcon sounding = themeIcon("audio-volume-high", "volume");
+    static const QIcon muted = themeIcon("audio-volume-muted", "muted");
     m_mute->setIcon(m_mute->isChecked() ? muted : sounding);
 }
 

@@ -33,6 +33,46 @@ void take(TagInfo &into, const GstTagList *tags)
     }
 }
 
+// The tags on `demuxer`'s pads; nothing when it made no pads (no MP4 it could read).
+std::optional<TagInfo> padTags(GstElement *demuxer)
+{
+    TagInfo tags;
+    bool sawStream = false;
+    GstIterator *pads = gst_element_iterate_src_pads(demuxer);
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(pads, &item)) {
+        case GST_ITERATOR_OK: {
+            sawStream = true;
+            GstPad *pad = GST_PAD(g_value_get_object(&item));
+            for (guint i = 0;; ++i) {
+                GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_TAG, i);
+                if (!event)
+                    break;
+                GstTagList *list = nullptr;
+                gst_event_parse_tag(event, &list);
+                take(tags, list);
+                gst_event_unref(event);
+            }
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            // A pad came or went meanwhile: the pads are gone through again.
+            tags = TagInfo{};
+            sawStream = false;
+            gst_iterator_resync(pads);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    return sawStream ? std::optional<TagInfo>(tags) : std::nullopt;
+}
+
 } // namespace
 
 bool GstTagFallback::wanted(const QByteArray &name)
@@ -68,36 +108,15 @@ std::optional<TagInfo> GstTagFallback::read(int descriptor, int timeLimitMs)
     std::optional<TagInfo> found;
     if (gst_element_link(source, demuxer)
         && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
-        // With nothing linked to its streams, the demuxer stops at its first buffer: by
-        // then every tag it read sits on its pads, which is where they are taken from.
+        // With nothing linked to its streams, the demuxer stops at its first buffer with
+        // an error: by then every tag it read sits on its pads, which is where they are
+        // taken from. A demuxer that ends otherwise, or still reads when the time is up,
+        // gives what its pads hold by then.
         GstBus *bus = gst_element_get_bus(pipeline);
-        GstMessage *end = gst_bus_timed_pop_filtered(bus, GstClockTime(timeLimitMs) * GST_MSECOND,
-                                                     GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
-        if (end) {
-            TagInfo tags;
-            bool sawStream = false;
-            GstIterator *pads = gst_element_iterate_src_pads(demuxer);
-            GValue item = G_VALUE_INIT;
-            while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-                sawStream = true;
-                GstPad *pad = GST_PAD(g_value_get_object(&item));
-                for (guint i = 0;; ++i) {
-                    GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_TAG, i);
-                    if (!event)
-                        break;
-                    GstTagList *list = nullptr;
-                    gst_event_parse_tag(event, &list);
-                    take(tags, list);
-                    gst_event_unref(event);
-                }
-                g_value_reset(&item);
-            }
-            g_value_unset(&item);
-            gst_iterator_free(pads);
-            if (sawStream)
-                found = tags;
+        if (GstMessage *end = gst_bus_timed_pop_filtered(bus, GstClockTime(timeLimitMs) * GST_MSECOND,
+                                                         GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS)))
             gst_message_unref(end);
-        }
+        found = padTags(demuxer);
         gst_object_unref(bus);
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);

@@ -119,6 +119,7 @@ frmMain::frmMain(const MainWindowContext &context, QWidget *parent)
     // keeping it from the start would cost every user a third more memory for the list,
     // whether they ever jump or not.
     m_jumpKeeper = std::make_unique<JumpKeeper>(m_list, m_tags->known(), JumpKeeper::Start::OnFirstUse);
+    connect(m_tags.get(), &ListTags::tagsChanged, m_jumpKeeper.get(), &JumpKeeper::tagsChanged);
     placeWindow();
     connectCommands();
     connectPlayer();

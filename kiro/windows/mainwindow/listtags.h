@@ -54,7 +54,7 @@ public:
     // Lists longer than this have only the entries in view read (the rest as they come
     // into view) and show no length: keeping the tags of every entry of a list of a
     // million would more than double what the list itself takes.
-    static constexpr int kWholeListLimit = 200000;
+    static constexpr int kWholeListLimit = kTagsWholeListLimit;
 
     // What a change of the list of `kinds` asks of the reading: nothing (a new order,
     // names or marks bring no file to read), the new entries' tags (paths added, removed

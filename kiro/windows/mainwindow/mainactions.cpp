@@ -2,6 +2,7 @@
 
 #include "logic/playback/playorder.h"
 #include "logic/playlist/playlist.h"
+#include "outside/desktop/themeicon.h"
 #include "windows/layout/twips.h"
 
 #include <QAction>
@@ -16,19 +17,6 @@
 namespace kiro {
 
 namespace {
-
-// The desktop's icon for an action when the desktop names an icon theme, else ours.
-// "hicolor" is only the fallback every theme inherits and holds application icons, not
-// action icons: looking them up there scans all its folders for nothing, which cost
-// about 9 ms of start-up on a machine without a desktop theme.
-QIcon themeIcon(const char *themeName, const char *bundled)
-{
-    QIcon ours(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(bundled)));
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
-        return ours;
-    return QIcon::fromTheme(QLatin1String(themeName), ours);
-}
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption,
                  const QKeySequence &shortcut = QKeySequence())

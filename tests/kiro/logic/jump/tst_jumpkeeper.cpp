@@ -170,6 +170,26 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 bytes kept for %2").arg(keeper.index().textBytes()).arg(fresh.textBytes())));
     }
 
+    // Tags read in a mode that names entries by their files change no name, so the list
+    // tells nothing: the window's word that tags arrived still brings them into the index.
+    void tagsReadOutsideTheTitleMode()
+    {
+        PlayList list;
+        QHash<QString, TagInfo> tags;
+        list.setTags(&tags);
+        list.appendPaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
+        JumpKeeper keeper(list, &tags, JumpKeeper::Start::OnFirstUse);
+        keeper.makeCurrent();
+        const std::vector<QByteArray> words = jumpWords(QStringLiteral("zebra"));
+        QVERIFY(keeper.index().match(words).empty());
+        TagInfo song;
+        song.title = QStringLiteral("Zebra");
+        tags.insert(QStringLiteral("/m/b.mp3"), song);
+        keeper.tagsChanged();
+        QTRY_VERIFY_WITH_TIMEOUT(keeper.isCurrent(), 20000);
+        QCOMPARE(keeper.index().match(words).size(), size_t(1));
+    }
+
     // The matches of a query shown while the list is edited are, after each edit, those
     // of a scan of the index as it is then, and once it is current those of a fresh one.
     void resultsFollowEdits_data()
