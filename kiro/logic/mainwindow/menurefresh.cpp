@@ -36,14 +36,24 @@ bool MenuRefresh::takeListChanged()
     return std::exchange(m_listChanged, false);
 }
 
+void MenuRefresh::checkWhenDone()
+{
+    if (m_openActions > 0)
+        m_stale = true;
+    else if (m_checkMenus)
+        m_checkMenus();
+}
+
 MenuRefresh::Action::Action(MenuRefresh &refresh)
     : m_refresh(refresh)
     , m_exceptions(std::uncaught_exceptions())
 {
+    ++m_refresh.m_openActions;
 }
 
 MenuRefresh::Action::~Action()
 {
+    --m_refresh.m_openActions;
     if (std::uncaught_exceptions() > m_exceptions || !m_refresh.m_stale)
         return;
     if (m_refresh.m_checkMenus)

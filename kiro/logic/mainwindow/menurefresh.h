@@ -36,6 +36,11 @@ public:
     // a name.
     static bool outOfLine(ListChange::Kinds kinds);
 
+    // Runs `checkMenus` now, or, while an Action is open, at its end: a search that ends
+    // inside the command that started it (a search file's, which sorts the list next)
+    // is brought into line with the rest of that command, laid out once.
+    void checkWhenDone();
+
     // Runs `checkMenus` at its end when something changed since CheckMenus last ran.
     // Actions may nest (Load list runs Clear list as the user would): each end brings in
     // what is not in line yet. An Action ended by an exception runs nothing, as the
@@ -56,6 +61,7 @@ private:
     void listChanged();
 
     std::function<void()> m_checkMenus;
+    int m_openActions = 0;
     // Nothing is in line before the first CheckMenus.
     bool m_listChanged = true;
     bool m_stale = true;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <numeric>
 
 namespace kiro {
@@ -76,6 +78,20 @@ void encode(QStringView name, const std::array<std::uint8_t, 128> &weight, std::
     }
 }
 
+// What deriveWeights() found for one collation.
+struct DerivedWeights {
+    bool usable = false;
+    std::array<std::uint8_t, 128> weight{};
+    std::uint8_t digitWeight = 0;
+};
+
+// The weights of each collation met, derived once for the program's life: deriving them
+// compares thousands of probes (about 3 ms), and every sort of a long list needs them.
+// Held while one is derived, so that a second asker waits for it instead of deriving it
+// again.
+std::mutex g_derivedMutex;
+std::map<QString, DerivedWeights> g_derived;
+
 } // namespace
 
 DisplayOrder::DisplayOrder(const QLocale &locale)
@@ -88,11 +104,29 @@ DisplayOrder::DisplayOrder(const QLocale &locale)
 
 bool DisplayOrder::weightsUsable() const
 {
-    if (!m_weightsTried) {
-        m_weightsTried = true;
-        m_weightsUsable = deriveWeights();
+    if (m_weightsTried)
+        return m_weightsUsable;
+    m_weightsTried = true;
+    // The collator takes its collation from this name alone.
+    const QString collation = m_collator.locale().bcp47Name();
+    const std::lock_guard lock(g_derivedMutex);
+    auto known = g_derived.find(collation);
+    if (known == g_derived.end()) {
+        DerivedWeights derived;
+        derived.usable = deriveWeights();
+        derived.weight = m_weight;
+        derived.digitWeight = m_digitWeight;
+        known = g_derived.emplace(collation, derived).first;
     }
+    m_weightsUsable = known->second.usable;
+    m_weight = known->second.weight;
+    m_digitWeight = known->second.digitWeight;
     return m_weightsUsable;
+}
+
+void DisplayOrder::prepare(const QLocale &locale)
+{
+    DisplayOrder(locale).weightsUsable();
 }
 
 bool DisplayOrder::deriveWeights() const

@@ -175,6 +175,13 @@ void PathStore::appendPath(const PlayListEntry &entry, QString &out) const
     out.append(entry.Tail());
 }
 
+void PathStore::writePath(const PlayListEntry &entry, char16_t *out) const
+{
+    const QStringView folder = this->folder(entry);
+    std::copy(folder.utf16(), folder.utf16() + folder.size(), out);
+    std::copy(entry.tail, entry.tail + entry.tailSize, out + folder.size());
+}
+
 QString PathStore::path(const PlayListEntry &entry) const
 {
     const QString &folder = m_folders[entry.shared ? 0 : entry.folder];

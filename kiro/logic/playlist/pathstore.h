@@ -68,6 +68,9 @@ public:
     QString path(const PlayListEntry &entry) const;
     // Appends the whole path of `entry` to `out`.
     void appendPath(const PlayListEntry &entry, QString &out) const;
+    // Writes the whole path of `entry` at `out`, which has room for it. Safe to call from
+    // several threads while nothing changes the store.
+    void writePath(const PlayListEntry &entry, char16_t *out) const;
     // The folder part of `entry`'s path, read in place: the path is this followed by
     // entry.Tail(). Safe to call from several threads while nothing changes the store.
     QStringView folder(const PlayListEntry &entry) const

@@ -88,8 +88,13 @@ public:
     // The entry's path in place, without a copy, as its folder followed by
     // entry(index).Tail(); valid until the list changes.
     QStringView Folder(int index) const { return m_store.folder(entry(index)); }
+    // Path(index).size(), without making the path.
+    qsizetype pathSize(int index) const { return Folder(index).size() + entry(index).Tail().size(); }
     // Appends the entry's path to `out` (a buffer reused over many entries).
     void appendPath(int index, QString &out) const { m_store.appendPath(entry(index), out); }
+    // Writes the entry's path at `out`, which has room for pathSize(index) characters.
+    // Safe to call from several threads while nothing changes the list.
+    void writePath(int index, char16_t *out) const { m_store.writePath(entry(index), out); }
     bool RandomDone(int index) const { return entry(index).RandomDone; }
     QStringList paths() const;
 

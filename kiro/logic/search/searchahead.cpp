@@ -1,7 +1,11 @@
 #include "logic/search/searchahead.h"
 
+#include "logic/playlist/displayorder.h"
+
 #include "trawlex/fs.h"
 #include "trawlex/messagesink.h"
+
+#include <QLocale>
 
 #include <utility>
 
@@ -58,6 +62,10 @@ SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built, s
 {
     trawlex::FS &walker = *fs;
     m_thread = walkInto(walker, m_stream, m_search.dir, m_search.exts, std::move(fs), true);
+    m_sortAhead = std::jthread([locale = QLocale()] {
+        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kYieldingNice);
+        DisplayOrder::prepare(locale);
+    });
 }
 
 SearchAhead::~SearchAhead()

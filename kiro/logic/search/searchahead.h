@@ -29,8 +29,10 @@ std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, con
 // the start itself (on two cores, walking at full priority showed the window 20 ms
 // later). The first start of a search takes it over when it asks for the same folder
 // and filter, and then shows it from its beginning, exactly as a walk of its own: only
-// the wait is shorter. Any other first start leaves it, and it is stopped. Lives on one
-// thread (the window's).
+// the wait is shorter. Any other first start leaves it, and it is stopped. A search file
+// ends with its list sorted, and the weights of the collation a long list is sorted by
+// are derived meanwhile too, on a yielding thread of their own. Lives on one thread (the
+// window's).
 class SearchAhead {
 public:
     // Starts walking `search` into `built` (the list names the entries again when its
@@ -62,6 +64,7 @@ private:
     DescribedSearch m_search;
     std::shared_ptr<SearchStream> m_stream;
     std::jthread m_thread;
+    std::jthread m_sortAhead;
     bool m_asked = false;
 };
 

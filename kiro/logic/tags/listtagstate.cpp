@@ -46,22 +46,31 @@ QString listLengthText(const ListLength &length, const QLocale &locale)
     return text + lengthText(length.totalMs, locale);
 }
 
-QStringList tagScanOrder(const PlayList &list, TagsView known, int first, int count,
+PackedPaths tagScanOrder(const PlayList &list, TagsView known, int first, int count,
                          bool rest)
 {
     const int total = list.count();
     first = std::clamp(first, 0, total);
     const int end = std::clamp(first + std::max(count, 0), first, total);
-    QStringList order;
-    QString path;
-    // The buffer is reused for every entry and each path taken is a copy of its own size:
-    // sharing the buffer would make the next entry allocate it anew, with room to spare
-    // that the scan would then hold for every path of the list.
+    if (known.isEmpty()) {
+        // Every path, the rows in view first: the p-th path to read is entry indexAt(p).
+        const int inView = end - first;
+        const auto indexAt = [&](qsizetype p) {
+            return p < inView ? first + int(p) : p < inView + first ? int(p) - inView : int(p);
+        };
+        return PackedPaths::filled(
+            rest ? total : inView, [&](qsizetype p) { return list.pathSize(indexAt(p)); },
+            [&](qsizetype p, char16_t *out) { list.writePath(indexAt(p), out); });
+    }
+    qsizetype chars = 0;
+    for (int i = rest ? 0 : first; i < (rest ? total : end); ++i)
+        chars += list.pathSize(i);
+    PackedPaths order;
+    order.reserve(rest ? total : end - first, chars);
     const auto take = [&](int i) {
-        path.resize(0);
-        list.appendPath(i, path);
-        if (!known.contains(path))
-            order.append(QStringView(path).toString());
+        order.appendWith([&](QString &text) { list.appendPath(i, text); });
+        if (known.contains(order.last()))
+            order.removeLast();
     };
     for (int i = first; i < end; ++i)
         take(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/packedpaths.h"
 #include "logic/tags/tagtable.h"
 
 #include <QLocale>
@@ -30,7 +31,7 @@ QString listLengthText(const ListLength &length, const QLocale &locale);
 // The paths of `list` whose tags `known` lacks, in the order to read them: the entries
 // first to first + count - 1 (the rows in view, clipped to the list) first, then, when
 // `rest` is set, every other entry in list order.
-QStringList tagScanOrder(const PlayList &list, TagsView known, int first, int count,
+PackedPaths tagScanOrder(const PlayList &list, TagsView known, int first, int count,
                          bool rest);
 
 } // namespace kiro

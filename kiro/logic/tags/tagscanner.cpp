@@ -48,8 +48,8 @@ FileStamp stampOf(const QString &path)
 // One scan's shared state: the coordinator thread and its readers work on it; the
 // scanner keeps it alive until they are joined.
 struct TagScanner::Run {
-    QStringList paths;
-    QStringList recheck;
+    PackedPaths paths;
+    PackedPaths recheck;
     quint64 generation = 0;
     std::atomic<bool> cancelled{false};
     std::mutex newMutex;
@@ -95,13 +95,13 @@ void TagScanner::reapRetired(bool all)
     });
 }
 
-void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
+void TagScanner::scan(PackedPaths paths, PackedPaths recheck)
 {
     cancel();
     reapRetired(false);
     auto run = std::make_shared<Run>();
-    run->paths = paths;
-    run->recheck = recheck;
+    run->paths = std::move(paths);
+    run->recheck = std::move(recheck);
     run->generation = ++m_generation;
     run->startedMs = nowMs();
     m_run = run;
@@ -112,8 +112,9 @@ void TagScanner::scan(const QStringList &paths, const QStringList &recheck)
         // it gathered goes now, and after a long list with it the memory the readers and
         // the cache's answers left free in their threads' heaps. The short scans of the
         // rows in view of a very long list, one per pause in scrolling, trim nothing:
-        // trimming holds the allocator, and the window's thread with it.
-        const bool trim = run->paths.size() + run->recheck.size() >= kTrimAfter;
+        // trimming holds the allocator, and the window's thread with it. Nor does a
+        // cancelled one: a new scan or the end of the program follows it.
+        const bool trim = !run->cancelled && run->paths.size() + run->recheck.size() >= kTrimAfter;
         run->paths = {};
         run->recheck = {};
         std::vector<CachedTags>().swap(run->fresh);
@@ -229,9 +230,7 @@ void TagScanner::post(const Run &run, QStringList paths, QList<TagInfo> tags)
 std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
 {
     const qsizetype total = run.paths.size() + run.recheck.size();
-    // at(), never []: on a list shared with the caller, [] would copy it, and several
-    // threads copying it at once would read each other's half-made copies.
-    const auto pathAt = [&run](qsizetype i) -> const QString & {
+    const auto pathAt = [&run](qsizetype i) {
         return i < run.paths.size() ? run.paths.at(i) : run.recheck.at(i - run.paths.size());
     };
     const size_t batches = size_t((total + kBatch - 1) / kBatch);
@@ -244,14 +243,17 @@ std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
     const auto deliverBatch = [&](size_t batch, size_t, size_t) {
         const qsizetype first = qsizetype(batch) * kBatch;
         const qsizetype end = std::min<qsizetype>(total, first + kBatch);
+        QStringList paths;
+        paths.reserve(end - first);
         std::vector<FileStamp> stamps;
         QStringList present;
         for (qsizetype i = first; i < end; ++i) {
             if (run.cancelled)
                 return;
-            stamps.push_back(stampOf(pathAt(i)));
+            paths.append(pathAt(i).toString());
+            stamps.push_back(stampOf(paths.back()));
             if (stamps.back().size >= 0)
-                present.append(pathAt(i));
+                present.append(paths.back());
         }
         if (run.cancelled)
             return;
@@ -261,7 +263,7 @@ std::optional<TagScanner::PendingFiles> TagScanner::deliverCached(Run &run)
         size_t nextHit = 0;
         Left &rest = left[batch];
         for (qsizetype i = first; i < end; ++i) {
-            const QString &path = pathAt(i);
+            const QString &path = paths.at(i - first);
             const FileStamp &stamp = stamps[size_t(i - first)];
             const bool recheck = i >= run.paths.size();
             const std::optional<CachedTags> *hit = stamp.size >= 0 ? &hits[nextHit++] : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/packedpaths.h"
 #include "logic/tags/tagtable.h"
 
 #include <QObject>
@@ -45,7 +46,11 @@ public:
     // `recheck` names files whose tags were delivered before: each is read again, and
     // reported, only when its size or modification time is no longer that of its reading
     // (or it is gone, then reported with empty tags).
-    void scan(const QStringList &paths, const QStringList &recheck = {});
+    void scan(PackedPaths paths, PackedPaths recheck = {});
+    void scan(const QStringList &paths, const QStringList &recheck = {})
+    {
+        scan(PackedPaths(paths), PackedPaths(recheck));
+    }
     // Stops the running scan without waiting for it: its reads are aborted (the reader's
     // abort()) and results not yet delivered are dropped. Readings already made are
     // still written to the cache, by the scan's own thread as it ends.

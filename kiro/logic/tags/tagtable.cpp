@@ -328,9 +328,9 @@ qsizetype TagsView::size() const
     return m_table ? m_table->size() : m_hash ? m_hash->size() : 0;
 }
 
-bool TagsView::contains(const QString &path) const
+bool TagsView::contains(QStringView path) const
 {
-    return m_table ? m_table->contains(path) : m_hash && m_hash->contains(path);
+    return m_table ? m_table->contains(path) : m_hash && m_hash->contains(path.toString());
 }
 
 std::optional<TagInfo> TagsView::find(const QString &path) const

@@ -141,7 +141,7 @@ public:
     explicit operator bool() const { return m_table || m_hash; }
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
-    bool contains(const QString &path) const;
+    bool contains(QStringView path) const;
     std::optional<TagInfo> find(const QString &path) const;
     // The length the tags of `path` give (0 when none); nullopt when it has no tags.
     std::optional<qint64> lengthOf(const QString &path) const;

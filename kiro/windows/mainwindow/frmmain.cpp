@@ -242,7 +242,7 @@ void frmMain::connectCommands()
         if (!m_handedOver.isEmpty() && !m_services->searchRun.isRunning())
             openHandedOver(std::exchange(m_handedOver, {}));
     }, Qt::QueuedConnection);
-    connect(&s.searchRun, &SearchRun::listFilled, this, &frmMain::CheckMenus);
+    connect(&s.searchRun, &SearchRun::listFilled, this, [this] { m_refresh->checkWhenDone(); });
 
     connect(a.mnuSearch, &QAction::triggered, this, &frmMain::openSearchDialog);
     connect(a.mnuRefresh, &QAction::triggered, this, [&s] { s.searchRun.Reload(true); });

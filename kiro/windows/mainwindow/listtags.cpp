@@ -23,6 +23,10 @@ constexpr int kRefreshMs = 250;
 // Laying out the Title mode's names costs time linear in the list: while tags pour in,
 // once a second is enough.
 constexpr qint64 kNamesMs = 1000;
+// A longer list's scan waits for the end of the edit that changed it: making its paths
+// takes longer than the window's own steps after an edit, and only after them (a search
+// file's sort, say) are the rows in view the ones the user will see.
+constexpr int kAtOnceLimit = 10000;
 
 } // namespace
 
@@ -91,6 +95,8 @@ void ListTags::listEdited(bool reset)
         m_pending = true;
     } else if (m_scanTimer.isActive() && m_scanTimer.interval() != 0) {
         m_scanTimer.start(kScanPauseMs);
+    } else if (!m_scanTimer.isActive() && m_list.count() > kAtOnceLimit) {
+        m_scanTimer.start(0);
     } else if (!m_scanTimer.isActive()) {
         // Read at once, while the window lays the new entries out: what the cache holds
         // then shows without waiting. Further steps of the same edit follow this scan.
@@ -133,31 +139,33 @@ void ListTags::scanUnknown()
     m_pending = false;
     const auto [first, count] = rowsInView();
     const bool whole = m_list.count() <= kWholeListLimit;
-    const QStringList paths = tagScanOrder(m_list, m_scanner->known(), first, count, whole);
+    PackedPaths paths = tagScanOrder(m_list, m_scanner->known(), first, count, whole);
     // Entries loaded, re-added or replaced may name files that changed since their tags
     // were read: the scanner looks at each again, off this thread, and reads it again
     // only when its size or time differs from its reading.
-    QStringList recheck;
+    PackedPaths recheck;
     if (std::exchange(m_recheck, false) && whole)
         recheck = knownInList();
     if (!paths.isEmpty() || !recheck.isEmpty())
-        m_scanner->scan(paths, recheck);
+        m_scanner->scan(std::move(paths), std::move(recheck));
 }
 
-QStringList ListTags::knownInList() const
+PackedPaths ListTags::knownInList() const
 {
     const TagTable &known = m_scanner->known();
-    QStringList paths;
+    PackedPaths paths;
+    if (known.size() == 0)
+        return paths;
     // By the table's own index: a set of the paths would copy each of them once more.
     std::vector<bool> taken(size_t(known.size()), false);
     const int count = m_list.count();
     for (int i = 0; i < count; ++i) {
-        QString path = m_list.Path(i);
-        const int index = known.indexOf(path);
-        if (index >= 0 && !taken[size_t(index)]) {
+        paths.appendWith([&](QString &text) { m_list.appendPath(i, text); });
+        const int index = known.indexOf(paths.last());
+        if (index >= 0 && !taken[size_t(index)])
             taken[size_t(index)] = true;
-            paths.append(std::move(path));
-        }
+        else
+            paths.removeLast();
     }
     return paths;
 }

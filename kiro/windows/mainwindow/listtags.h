@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/tagsource.h"
+#include "logic/tags/packedpaths.h"
 #include "logic/tags/tagtable.h"
 #include "logic/playlist/listchange.h"
 
@@ -71,7 +72,7 @@ private:
     void scanUnknown();
     void scanFinished();
     // The list's paths whose tags are known, each once.
-    QStringList knownInList() const;
+    PackedPaths knownInList() const;
     void refresh();
     void scheduleRefresh();
     // The first row in view and how many rows the view has room for.

@@ -35,7 +35,8 @@ void layOutListView(QListView &view, const PlayList &list)
     if (count == 0) {
         view.setGridSize(QSize());
     } else {
-        const int widest = widestEntry(list, view.fontMetrics());
+        auto *ours = qobject_cast<PlayListView *>(&view);
+        const int widest = widestEntry(list, view.fontMetrics(), ours ? &ours->nameWidths() : nullptr);
         const QSize cell = view.sizeHintForIndex(list.index(widest));
         const int slack = 2 * view.fontMetrics().averageCharWidth();
         view.setGridSize(QSize(cell.width() + slack, cell.height()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/appearance/namewidths.h"
+
 #include <QListView>
 #include <QString>
 
@@ -19,6 +21,8 @@ public:
     const QString &emptyHint() const { return m_emptyHint; }
     // True when the hint is drawn now: there is one and the model has no rows.
     bool emptyHintShown() const;
+    // The widths of the names measured for the layouts so far.
+    NameWidths &nameWidths() { return m_nameWidths; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,6 +33,7 @@ protected:
 
 private:
     QString m_emptyHint;
+    NameWidths m_nameWidths;
 };
 
 } // namespace kiro

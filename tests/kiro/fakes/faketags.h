@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -19,14 +20,29 @@ public:
     QHash<QString, TagInfo> tags;
     std::atomic<int> reads{0};
 
+    // The files read so far, in the order their reads began.
+    QStringList readPaths() const
+    {
+        const std::lock_guard lock(m_readMutex);
+        return m_readPaths;
+    }
+
     std::optional<TagInfo> read(const QString &path) override
     {
         ++reads;
+        {
+            const std::lock_guard lock(m_readMutex);
+            m_readPaths.append(path);
+        }
         const auto found = tags.constFind(path);
         if (found == tags.cend())
             return std::nullopt;
         return *found;
     }
+
+private:
+    mutable std::mutex m_readMutex;
+    QStringList m_readPaths;
 };
 
 // A tag cache in memory: what is stored is loaded again.

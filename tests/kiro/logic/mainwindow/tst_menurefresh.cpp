@@ -54,6 +54,7 @@ private Q_SLOTS:
     void oncePerAction();
     void changesOutsideAnActionWait();
     void checkMenusDuringTheActionSettlesIt();
+    void aSearchEndingInsideAnActionWaitsForItsEnd();
     void anActionEndedByAnExceptionRunsNothing();
 };
 
@@ -119,6 +120,31 @@ void TestMenuRefresh::checkMenusDuringTheActionSettlesIt()
         rig.list.appendPaths({QStringLiteral("/m/d.mp3")});
     });
     QCOMPARE(rig.checks, 3);
+}
+
+// A search file's search ends inside its command, which sorts the list next: the list is
+// brought into line (and laid out) once, at the command's end. Outside any command, at
+// once.
+void TestMenuRefresh::aSearchEndingInsideAnActionWaitsForItsEnd()
+{
+    Rig rig;
+    rig.layouts = 0;
+    rig.act([&] {
+        rig.act([&] {
+            rig.list.appendPaths({QStringLiteral("/s/found.mp3")});
+            rig.refresh.checkWhenDone();
+            QCOMPARE(rig.checks, 0);
+        });
+        QCOMPARE(rig.checks, 1);
+        rig.list.sort();
+    });
+    QCOMPARE(rig.checks, 2);
+    QCOMPARE(rig.layouts, 2);
+
+    rig.list.appendPaths({QStringLiteral("/s/later.mp3")});
+    rig.refresh.checkWhenDone();
+    QCOMPARE(rig.checks, 3);
+    QCOMPARE(rig.layouts, 3);
 }
 
 void TestMenuRefresh::anActionEndedByAnExceptionRunsNothing()

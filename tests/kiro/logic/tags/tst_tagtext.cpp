@@ -36,6 +36,7 @@ private Q_SLOTS:
     void listLengthSaturates();
     void scanOrder_data();
     void scanOrder();
+    void scanOrderOfALongList();
 };
 
 void TestTagText::tagTitle_data()
@@ -178,6 +179,10 @@ void TestTagText::scanOrder_data()
     QTest::newRow("view past the end") << 6 << 100 << true << QStringList{"/6", "/7", "/0", "/1", "/3", "/4"};
     QTest::newRow("no view") << 0 << 0 << true << QStringList{"/0", "/1", "/3", "/4", "/6", "/7"};
     QTest::newRow("bad first") << -4 << 2 << false << QStringList{"/0", "/1"};
+    // Nothing known yet (a list just found): every path, still the view first.
+    QTest::newRow("none known, view in the middle")
+        << 3 << 3 << true << QStringList{"/3", "/4", "/5", "/0", "/1", "/2", "/6", "/7"};
+    QTest::newRow("none known, view only") << 6 << 5 << false << QStringList{"/6", "/7"};
 }
 
 void TestTagText::scanOrder()
@@ -188,8 +193,27 @@ void TestTagText::scanOrder()
     PlayList list;
     for (int i = 0; i < 8; ++i)
         list.appendPaths({QStringLiteral("/%1").arg(i)});
-    const QHash<QString, TagInfo> known{{"/2", TagInfo{}}, {"/5", timed(1)}};
-    QTEST(tagScanOrder(list, known, first, count, rest), "order");
+    QHash<QString, TagInfo> known{{"/2", TagInfo{}}, {"/5", timed(1)}};
+    if (QByteArray(QTest::currentDataTag()).startsWith("none known"))
+        known.clear();
+    QTEST(tagScanOrder(list, known, first, count, rest).toStringList(), "order");
+}
+
+// A list long enough for its paths to be packed on several threads comes out whole and
+// in the same order.
+void TestTagText::scanOrderOfALongList()
+{
+    constexpr int kEntries = 60000;
+    QStringList paths;
+    for (int i = 0; i < kEntries; ++i)
+        paths << QStringLiteral("/music/folder %1/track %2.mp3").arg(i / 37).arg(i);
+    PlayList list;
+    list.appendPaths(paths);
+    const int first = 41000;
+    const int count = 300;
+    const QStringList expected = paths.mid(first, count) + paths.mid(0, first) + paths.mid(first + count);
+    QCOMPARE(tagScanOrder(list, TagsView(), first, count, true).toStringList(), expected);
+    QCOMPARE(tagScanOrder(list, TagsView(), first, count, false).toStringList(), paths.mid(first, count));
 }
 
 QTEST_GUILESS_MAIN(TestTagText)

@@ -1,5 +1,6 @@
 #include "logic/playlist/longestnames.h"
 #include "logic/playlist/playlist.h"
+#include "windows/appearance/namewidths.h"
 #include "windows/appearance/widestentry.h"
 #include "windows/mainwindow/mainwindowrig.h"
 
@@ -66,6 +67,14 @@ void TestWidestEntry::widestInPixels()
     QCOMPARE(widestEntry(list, metrics), widest);
     for (int i = 0; i < list.count(); ++i)
         QVERIFY(metrics.horizontalAdvance(list.Display(i)) <= metrics.horizontalAdvance(list.Display(widest)));
+
+    // Kept widths give the same answer, and another font's are measured anew.
+    NameWidths widths;
+    QCOMPARE(widestEntry(list, metrics, &widths), widest);
+    QCOMPARE(widestEntry(list, metrics, &widths), widest);
+    font.setPointSize(30);
+    const QFontMetrics larger(font);
+    QCOMPARE(widths.advance(larger, list.Display(widest)), larger.horizontalAdvance(list.Display(widest)));
 }
 
 void TestWidestEntry::columnHoldsTheWidestName()

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void titleModeIsStoredAndRestored();
     void countOnlyWithoutTags();
     void longListIsReadAsItComesIntoView();
+    void longListIsReadFromTheRowsShownAfterTheEdit();
     void changedFileIsReadAgain();
 };
 
@@ -201,6 +202,30 @@ void TestMainTags::longListIsReadAsItComesIntoView()
     rig.list()->scrollTo(w.playList().index(count - 1));
     QTRY_VERIFY_WITH_TIMEOUT(tags.contains(last), kWaitMs);
     QVERIFY(tags.size() < 20000);
+}
+
+// A long list's reading starts once the edit is over: after a sort, the rows in view are
+// the sorted list's first rows, and those are read first.
+void TestMainTags::longListIsReadFromTheRowsShownAfterTheEdit()
+{
+    TaggedFolder folder;
+    QStringList paths;
+    for (int i = 12000; i >= 0; --i)
+        paths.append(folder.add(QStringLiteral("%1.mp3").arg(i, 5, 10, QLatin1Char('0')), std::nullopt));
+    Rig rig;
+    folder.lend(rig);
+    frmMain &w = rig.open();
+    QVERIFY(rig.showAndActivate());
+    // One edit, as a drop of files or a search file's end makes it.
+    w.playList().appendPaths(paths);
+    w.playList().sort();
+    w.CheckMenus();
+    QTRY_VERIFY_WITH_TIMEOUT(!folder.reader.readPaths().isEmpty(), kWaitMs);
+    QStringList top;
+    for (int i = 0; i < 50; ++i)
+        top.append(w.playList().Path(i));
+    QCOMPARE(top.first(), paths.last());
+    QVERIFY2(top.contains(folder.reader.readPaths().first()), qPrintable(folder.reader.readPaths().first()));
 }
 
 // A file rewritten since its tags were read shows its new tags once it is added again or
