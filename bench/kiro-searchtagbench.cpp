@@ -90,16 +90,21 @@ int main(int argc, char **argv)
     int titled = 0;
     QTimer poll;
     poll.setInterval(2);
+    // The time is the poll's start: the list showed every title then, and the poll's own
+    // look at 2,000 entries is no work of the player's.
+    qint64 ms = -1;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (allTitlesShown(window, titled) || timer.elapsed() > 60000)
+        const qint64 at = timer.elapsed();
+        if (allTitlesShown(window, titled) || at > 60000) {
+            ms = at;
             app.quit();
+        }
     });
     window.processStartupFile();
     if (qEnvironmentVariableIsSet("BENCH_DEBUG"))
         std::fprintf(stderr, "search returned after %lld ms with %d entries\n", timer.elapsed(), window.playList().count());
     poll.start();
     app.exec();
-    const qint64 ms = timer.elapsed();
     std::printf("%d entries, %d titled, in %lld ms\n", window.playList().count(), titled, ms);
     std::fflush(stdout);
     return titled > 0 ? 0 : 1;

@@ -6,6 +6,9 @@
 
 #include <QCollatorSortKey>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -127,6 +130,15 @@ bool DisplayOrder::weightsUsable() const
 void DisplayOrder::prepare(const QLocale &locale)
 {
     DisplayOrder(locale).weightsUsable();
+}
+
+std::jthread DisplayOrder::prepareAhead(const QLocale &locale)
+{
+    return std::jthread([locale] {
+        // Behind whatever the program is doing meanwhile, on a machine of two cores too.
+        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
+        prepare(locale);
+    });
 }
 
 bool DisplayOrder::deriveWeights() const
@@ -316,7 +328,18 @@ int DisplayOrder::weightedPrefixCompare(QStringView whole, QStringView start) co
 
 std::vector<int> DisplayOrder::sorted(const std::vector<PlayListEntry> &entries) const
 {
-    return sorted(entries, kWeightedMinimum);
+    return sorted(entries, weightedMinimum());
+}
+
+size_t DisplayOrder::weightedMinimum() const
+{
+    if (m_weightsTried)
+        return kDerivedWeightedMinimum;
+    // Weights still being derived are not waited for: a short list is sorted sooner by
+    // the collator alone.
+    const std::unique_lock lock(g_derivedMutex, std::try_to_lock);
+    return lock.owns_lock() && g_derived.contains(m_collator.locale().bcp47Name()) ? kDerivedWeightedMinimum
+                                                                                  : kWeightedMinimum;
 }
 
 std::vector<int> DisplayOrder::sorted(const QStringList &names, size_t minimum) const

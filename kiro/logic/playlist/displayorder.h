@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kiro {
@@ -37,6 +38,12 @@ public:
     // Lists shorter than this go through the collator alone: deriving and checking the
     // character weights costs more than it saves there.
     static constexpr size_t kWeightedMinimum = 20000;
+    // Once the weights of the collation are derived (for a longer list, or ahead of a
+    // sort), lists from this long on are sorted by them too.
+    static constexpr size_t kDerivedWeightedMinimum = 1000;
+    // kDerivedWeightedMinimum when this collation's weights are derived already, else
+    // kWeightedMinimum.
+    size_t weightedMinimum() const;
     // Sorts with the character weights from `minimum` entries on, when the weights
     // hold for this collation (tests lower it to check both ways agree).
     std::vector<int> sorted(const std::vector<PlayListEntry> &entries, size_t minimum) const;
@@ -48,6 +55,9 @@ public:
     // Derives the weights of `locale`'s collation now, for the sorts to come; from any
     // thread. A long list's first sort then takes about 3 ms less.
     static void prepare(const QLocale &locale);
+    // prepare() on a thread of its own, at a lower priority (a nice value of 10), which
+    // ends once they are derived.
+    static std::jthread prepareAhead(const QLocale &locale);
 
 private:
     bool deriveWeights() const;

@@ -260,6 +260,7 @@ void PlayList::insertEntries(int index, std::vector<PlayListEntry> &&entries)
     }
     m_unmarked += added;
     endInsertRows();
+    prepareSorting();
     announce(ListChange::Paths, index, index + added - 1);
 
     if (m_selected < 0)
@@ -349,6 +350,12 @@ void PlayList::clearRandomMarks()
     announceAll(ListChange::Marks);
 }
 
+void PlayList::prepareSorting()
+{
+    if (!m_sortAhead.joinable() && m_entries.size() >= DisplayOrder::kDerivedWeightedMinimum)
+        m_sortAhead = DisplayOrder::prepareAhead(QLocale());
+}
+
 std::vector<int> PlayList::sortedOrder() const
 {
     // Without a single tag every name is the file name, read in place.
@@ -360,7 +367,8 @@ std::vector<int> PlayList::sortedOrder() const
     names.reserve(count());
     for (int i = 0; i < count(); ++i)
         names.append(titleDisplay(i));
-    return DisplayOrder(QLocale()).sorted(names, DisplayOrder::kWeightedMinimum);
+    const DisplayOrder order{QLocale()};
+    return order.sorted(names, order.weightedMinimum());
 }
 
 void PlayList::permuteInto(std::vector<int> &newRow, size_t begin, size_t end, bool top)

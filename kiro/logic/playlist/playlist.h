@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace kiro {
@@ -216,6 +217,9 @@ private:
     QString titleDisplay(int index) const;
     std::optional<TagInfo> tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
+    // Once the list is long enough to be sorted by the collation's weights, has them
+    // derived meanwhile, for the sorts to come.
+    void prepareSorting();
     void announce(ListChange::Kinds kinds, int first, int last);
     // Every row, as a change of `kinds` that moved the entries by `order` (as permute's).
     void announceOrder(ListChange::Kinds kinds, std::vector<int> order);
@@ -242,6 +246,7 @@ private:
     int m_showMode = ShowFolderAndFile;
     int m_unmarked = 0;
     TagsView m_tags;
+    std::jthread m_sortAhead;
 };
 
 } // namespace kiro

@@ -62,10 +62,7 @@ SearchAhead::SearchAhead(const DescribedSearch &search, PlayListBuilder built, s
 {
     trawlex::FS &walker = *fs;
     m_thread = walkInto(walker, m_stream, m_search.dir, m_search.exts, std::move(fs), true);
-    m_sortAhead = std::jthread([locale = QLocale()] {
-        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kYieldingNice);
-        DisplayOrder::prepare(locale);
-    });
+    m_sortAhead = DisplayOrder::prepareAhead(QLocale());
 }
 
 SearchAhead::~SearchAhead()

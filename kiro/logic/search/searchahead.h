@@ -31,7 +31,7 @@ std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, con
 // and filter, and then shows it from its beginning, exactly as a walk of its own: only
 // the wait is shorter. Any other first start leaves it, and it is stopped. A search file
 // ends with its list sorted, and the weights of the collation a long list is sorted by
-// are derived meanwhile too, on a yielding thread of their own. Lives on one thread (the
+// are derived meanwhile too (DisplayOrder::prepareAhead). Lives on one thread (the
 // window's).
 class SearchAhead {
 public:

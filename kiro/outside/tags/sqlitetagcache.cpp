@@ -171,17 +171,19 @@ void SqliteTagCache::setAside(const QString &why)
 void SqliteTagCache::closeFinder()
 {
     const std::lock_guard lock(m_findMutex);
-    sqlite3_finalize(m_lookup);
-    m_lookup = nullptr;
-    sqlite3_close(m_finder);
-    m_finder = nullptr;
+    closeLookup();
 }
 
 bool SqliteTagCache::openFinder()
 {
     if (!QFileInfo::exists(m_file))
         return false;
-    // An older table is brought up to date first, as every other call does.
+    // A file of this version answers at once. Any other (older, new, damaged) is brought
+    // up to date first, as every other call does; that takes the toolkit's SQL driver,
+    // which costs a first look-up a millisecond more.
+    if (openLookup() && schemaVersion(m_finder) == kSchemaVersion)
+        return true;
+    closeLookup();
     std::optional<Failure> failure;
     {
         Connection connection(m_file);
@@ -194,6 +196,11 @@ bool SqliteTagCache::openFinder()
             setAsideFile(m_file, failure->error.text());
         return false;
     }
+    return openLookup();
+}
+
+bool SqliteTagCache::openLookup()
+{
     // Read-write without create: a file set aside meanwhile is not made again here.
     if (sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_finder, SQLITE_OPEN_READWRITE, nullptr)
             != SQLITE_OK
@@ -203,13 +210,29 @@ bool SqliteTagCache::openFinder()
                               "FROM tags WHERE path = ?",
                               -1, SQLITE_PREPARE_PERSISTENT, &m_lookup, nullptr)
             != SQLITE_OK) {
-        sqlite3_finalize(m_lookup);
-        m_lookup = nullptr;
-        sqlite3_close(m_finder);
-        m_finder = nullptr;
+        closeLookup();
         return false;
     }
     return true;
+}
+
+void SqliteTagCache::closeLookup()
+{
+    sqlite3_finalize(m_lookup);
+    m_lookup = nullptr;
+    sqlite3_close(m_finder);
+    m_finder = nullptr;
+}
+
+int SqliteTagCache::schemaVersion(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
 }
 
 namespace {
@@ -269,10 +292,7 @@ std::optional<CachedTags> SqliteTagCache::lookUp(const QString &path)
     const int code = step & 0xff;
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_ERROR) {
         // Reopened at the next look-up: the file may have been set aside or remade.
-        sqlite3_finalize(m_lookup);
-        m_lookup = nullptr;
-        sqlite3_close(m_finder);
-        m_finder = nullptr;
+        closeLookup();
     }
     return found;
 }

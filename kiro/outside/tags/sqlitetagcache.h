@@ -47,6 +47,12 @@ private:
     // Opens find()'s connection and its statement; false when the file cannot answer.
     bool openFinder();
     void closeFinder();
+    // openFinder()'s connection and statement as they are, without a look at the version;
+    // closeLookup() closes both (with m_findMutex held, or before anyone looks up).
+    bool openLookup();
+    void closeLookup();
+    // PRAGMA user_version of `db`, -1 when it cannot be read.
+    static int schemaVersion(sqlite3 *db);
     // One look-up on the open finder, under m_findMutex; closes it on a failure.
     std::optional<CachedTags> lookUp(const QString &path);
     // Closes find()'s connection, then moves the damaged file out of the way.
