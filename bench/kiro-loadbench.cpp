@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
@@ -29,12 +30,29 @@
 
 namespace {
 
+// Counts the paints of the widget it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Lets the window finish what the last step queued (layout, expose) and paints the
-// list's visible part, as the first frame after the step shows it.
-void settle(QListView *list)
+// list's visible part, as the first frame after the step shows it: the loop paints it
+// when the step asked for that, and it is painted here otherwise, never twice.
+void settle(QListView *list, const PaintCount &count)
 {
+    const int before = count.paints;
     QCoreApplication::processEvents();
-    list->viewport()->repaint();
+    if (count.paints == before)
+        list->viewport()->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -74,8 +92,10 @@ int main(int argc, char **argv)
         return 1;
     }
     auto *list = window.findChild<QListView *>(QStringLiteral("LV"));
+    PaintCount paints;
+    list->viewport()->installEventFilter(&paints);
     window.show();
-    settle(list);
+    settle(list, paints);
 
     QElapsedTimer timer;
     timer.start();
@@ -86,7 +106,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (searchAhead)
         searchAhead->stop();
-    settle(list);
+    settle(list, paints);
     std::printf("%d entries in %lld ms\n", window.playList().count(), timer.elapsed());
 
     if (!mode.isEmpty()) {
@@ -97,7 +117,7 @@ int main(int argc, char **argv)
         }
         timer.restart();
         show->trigger();
-        settle(list);
+        settle(list, paints);
         std::printf("mode %s in %lld ms\n", qPrintable(mode), timer.elapsed());
     }
     std::fflush(stdout);

@@ -54,10 +54,11 @@ MenuRefresh::Action::Action(MenuRefresh &refresh)
 MenuRefresh::Action::~Action()
 {
     --m_refresh.m_openActions;
-    if (std::uncaught_exceptions() > m_exceptions || !m_refresh.m_stale)
+    if (std::uncaught_exceptions() > m_exceptions)
         return;
-    if (m_refresh.m_checkMenus)
+    if (m_refresh.m_stale && m_refresh.m_checkMenus)
         m_refresh.m_checkMenus();
+    Q_EMIT m_refresh.actionEnded();
 }
 
 } // namespace kiro

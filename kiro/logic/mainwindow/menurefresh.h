@@ -40,6 +40,8 @@ public:
     // inside the command that started it (a search file's, which sorts the list next)
     // is brought into line with the rest of that command, laid out once.
     void checkWhenDone();
+    // True while an Action is open.
+    bool inAction() const { return m_openActions > 0; }
 
     // Runs `checkMenus` at its end when something changed since CheckMenus last ran.
     // Actions may nest (Load list runs Clear list as the user would): each end brings in
@@ -56,6 +58,10 @@ public:
         MenuRefresh &m_refresh;
         int m_exceptions;
     };
+
+Q_SIGNALS:
+    // An Action ended (not by an exception), after its `checkMenus`.
+    void actionEnded();
 
 private:
     void listChanged();

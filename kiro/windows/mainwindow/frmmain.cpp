@@ -384,7 +384,8 @@ void frmMain::buildList()
 void frmMain::connectList()
 {
     m_refresh = new MenuRefresh(m_list, m_services->playback, [this] { CheckMenus(); }, this);
-    m_selection = new ListSelection(m_list, *LV, this);
+    m_selection = new ListSelection(m_list, *LV, this, [this] { return m_refresh->inAction(); });
+    connect(m_refresh, &MenuRefresh::actionEnded, m_selection, &ListSelection::catchUp);
     connect(m_selection, &ListSelection::chosenInView, this, &frmMain::ItemClick);
 }
 

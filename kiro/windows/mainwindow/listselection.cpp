@@ -7,20 +7,36 @@
 
 namespace kiro {
 
-ListSelection::ListSelection(PlayList &list, QListView &view, QObject *parent)
+ListSelection::ListSelection(PlayList &list, QListView &view, QObject *parent, std::function<bool()> holdBack)
     : QObject(parent)
     , m_list(list)
     , m_view(view)
+    , m_holdBack(std::move(holdBack))
 {
-    connect(&m_list, &PlayList::selectionChanged, this, &ListSelection::show);
+    connect(&m_list, &PlayList::selectionChanged, this, &ListSelection::follow);
     QItemSelectionModel *selection = m_view.selectionModel();
     connect(selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentChanged(current); });
     connect(selection, &QItemSelectionModel::selectionChanged, this, &ListSelection::onViewSelectionChanged);
 }
 
+void ListSelection::follow()
+{
+    if (m_holdBack && m_holdBack())
+        m_waiting = true;
+    else
+        show();
+}
+
+void ListSelection::catchUp()
+{
+    if (m_waiting)
+        show();
+}
+
 void ListSelection::show()
 {
+    m_waiting = false;
     const int selected = m_list.SelectedEntry();
     const QModelIndex index = selected >= 0 && selected < m_list.count() ? m_list.index(selected) : QModelIndex();
     QItemSelectionModel *selection = m_view.selectionModel();

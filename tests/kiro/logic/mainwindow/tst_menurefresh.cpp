@@ -55,6 +55,7 @@ private Q_SLOTS:
     void changesOutsideAnActionWait();
     void checkMenusDuringTheActionSettlesIt();
     void aSearchEndingInsideAnActionWaitsForItsEnd();
+    void everyActionEndIsTold();
     void anActionEndedByAnExceptionRunsNothing();
 };
 
@@ -145,6 +146,20 @@ void TestMenuRefresh::aSearchEndingInsideAnActionWaitsForItsEnd()
     rig.refresh.checkWhenDone();
     QCOMPARE(rig.checks, 3);
     QCOMPARE(rig.layouts, 3);
+}
+
+// Every Action's end is told, after its CheckMenus, whether or not it changed anything;
+// one ended by an exception is not.
+void TestMenuRefresh::everyActionEndIsTold()
+{
+    Rig rig;
+    QStringList heard;
+    connect(&rig.refresh, &MenuRefresh::actionEnded, this, [&] { heard << QStringLiteral("end@%1").arg(rig.checks); });
+    rig.act([&] { QVERIFY(rig.refresh.inAction()); });
+    rig.act([&] { rig.list.clear(); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.act([] { throw std::runtime_error("out of memory"); }));
+    QCOMPARE(heard, (QStringList{"end@0", "end@1"}));
+    QVERIFY(!rig.refresh.inAction());
 }
 
 void TestMenuRefresh::anActionEndedByAnExceptionRunsNothing()

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void theListLeads();
     void theUserChoosesInTheView();
     void theViewNeverLosesTheEntry();
+    void aCommandsChangesWaitForItsEnd();
 };
 
 void TestListSelection::theListLeads_data()
@@ -119,6 +120,34 @@ void TestListSelection::theViewNeverLosesTheEntry()
     QCOMPARE(rig.list.SelectedEntry(), 1);
     rig.model().clearSelection();
     QCOMPARE(rig.viewRow(), 1);
+}
+
+// During a command the view is moved once, at its end, to where the list ended up.
+void TestListSelection::aCommandsChangesWaitForItsEnd()
+{
+    PlayList list;
+    list.appendPaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")});
+    QListView view;
+    view.setModel(&list);
+    bool inCommand = false;
+    ListSelection selection(list, view, nullptr, [&inCommand] { return inCommand; });
+    selection.show();
+    QSignalSpy moved(view.selectionModel(), &QItemSelectionModel::currentChanged);
+
+    inCommand = true;
+    list.select(1);
+    list.select(2);
+    QCOMPARE(moved.count(), 0);
+    inCommand = false;
+    selection.catchUp();
+    QCOMPARE(view.selectionModel()->currentIndex().row(), 2);
+    QCOMPARE(moved.count(), 1);
+    selection.catchUp();
+    QCOMPARE(moved.count(), 1);
+
+    // Outside a command the view follows at once.
+    list.select(0);
+    QCOMPARE(view.selectionModel()->currentIndex().row(), 0);
 }
 
 QTEST_MAIN(TestListSelection)
