@@ -352,7 +352,9 @@ void PlayList::clearRandomMarks()
 
 void PlayList::prepareSorting()
 {
-    if (!m_sortAhead.joinable() && m_entries.size() >= DisplayOrder::kDerivedWeightedMinimum)
+    // Only the Title mode sorts the list by itself (once its tags are read); the
+    // collation's tables take a few megabytes, which a list never sorted need not hold.
+    if (m_showMode == ShowTitle && !m_sortAhead.joinable() && m_entries.size() >= DisplayOrder::kDerivedWeightedMinimum)
         m_sortAhead = DisplayOrder::prepareAhead(QLocale());
 }
 

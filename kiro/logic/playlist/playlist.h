@@ -217,8 +217,8 @@ private:
     QString titleDisplay(int index) const;
     std::optional<TagInfo> tagsOf(const QString &path) const;
     std::vector<int> sortedOrder() const;
-    // Once the list is long enough to be sorted by the collation's weights, has them
-    // derived meanwhile, for the sorts to come.
+    // Once a list in the Title mode is long enough to be sorted by the collation's
+    // weights, has them derived meanwhile, for the sort that its tags bring.
     void prepareSorting();
     void announce(ListChange::Kinds kinds, int first, int last);
     // Every row, as a change of `kinds` that moved the entries by `order` (as permute's).
