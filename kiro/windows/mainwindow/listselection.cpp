@@ -50,8 +50,10 @@ void ListSelection::show()
 
 void ListSelection::onCurrentChanged(const QModelIndex &current)
 {
-    // The view following the list arrives here with the list's own entry.
-    if (!current.isValid() || current.row() == m_list.SelectedEntry())
+    // The view following the list arrives here with the list's own entry. While a change
+    // of the list's waits (inside a command), the view moves only as rows come and go
+    // under it, never by a choice of the user's.
+    if (m_waiting || !current.isValid() || current.row() == m_list.SelectedEntry())
         return;
     m_list.select(current.row());
     Q_EMIT chosenInView();

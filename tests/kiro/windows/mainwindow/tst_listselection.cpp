@@ -148,6 +148,18 @@ void TestListSelection::aCommandsChangesWaitForItsEnd()
     // Outside a command the view follows at once.
     list.select(0);
     QCOMPARE(view.selectionModel()->currentIndex().row(), 0);
+
+    // The row the view still shows goes while the list's choice waits: the view moves off
+    // it, which is no choice of the user's.
+    QSignalSpy chosen(&selection, &ListSelection::chosenInView);
+    inCommand = true;
+    list.select(2);
+    list.removeAt(0);
+    QCOMPARE(list.SelectedEntry(), 1);
+    inCommand = false;
+    selection.catchUp();
+    QCOMPARE(view.selectionModel()->currentIndex().row(), 1);
+    QCOMPARE(chosen.count(), 0);
 }
 
 QTEST_MAIN(TestListSelection)
