@@ -73,6 +73,26 @@ std::optional<TagInfo> padTags(GstElement *demuxer)
     return sawStream ? std::optional<TagInfo>(tags) : std::nullopt;
 }
 
+// Posts an application message on the bus once a stream of the demuxer ends: one that
+// read the whole file without a buffer to push (no samples, say) is done then, and no
+// sink is there to tell the pipeline so.
+GstPadProbeReturn streamEnded(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
+        if (GstElement *demuxer = gst_pad_get_parent_element(pad)) {
+            gst_element_post_message(demuxer, gst_message_new_application(GST_OBJECT(demuxer),
+                                                                          gst_structure_new_empty("stream-ended")));
+            gst_object_unref(demuxer);
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void watchStream(GstElement *, GstPad *pad, gpointer)
+{
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, streamEnded, nullptr, nullptr);
+}
+
 } // namespace
 
 bool GstTagFallback::wanted(const QByteArray &name)
@@ -104,17 +124,19 @@ std::optional<TagInfo> GstTagFallback::read(int descriptor, int timeLimitMs)
         return std::nullopt;
     }
     g_object_set(source, "fd", descriptor, nullptr);
+    g_signal_connect(demuxer, "pad-added", G_CALLBACK(watchStream), nullptr);
     gst_bin_add_many(GST_BIN(pipeline), source, demuxer, nullptr);
     std::optional<TagInfo> found;
     if (gst_element_link(source, demuxer)
         && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
         // With nothing linked to its streams, the demuxer stops at its first buffer with
         // an error: by then every tag it read sits on its pads, which is where they are
-        // taken from. A demuxer that ends otherwise, or still reads when the time is up,
-        // gives what its pads hold by then.
+        // taken from. A demuxer whose streams end without a buffer, or that ends
+        // otherwise, or still reads when the time is up, gives what its pads hold by then.
         GstBus *bus = gst_element_get_bus(pipeline);
-        if (GstMessage *end = gst_bus_timed_pop_filtered(bus, GstClockTime(timeLimitMs) * GST_MSECOND,
-                                                         GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS)))
+        if (GstMessage *end = gst_bus_timed_pop_filtered(
+                bus, GstClockTime(timeLimitMs) * GST_MSECOND,
+                GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_APPLICATION)))
             gst_message_unref(end);
         found = padTags(demuxer);
         gst_object_unref(bus);

@@ -5,10 +5,13 @@
 
 #include "logic/tags/tagbounds.h"
 #include "logic/tags/tagscanner.h"
+#include "outside/tags/gsttagfallback.h"
 #include "outside/tags/guardedtagreader.h"
 #include "outside/tags/sqlitetagcache.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -19,7 +22,9 @@
 #include <atomic>
 #include <future>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kiro;
 using namespace kiro::test;
@@ -281,6 +286,22 @@ private Q_SLOTS:
         QCOMPARE(tags->artist, QString("Streamer"));
         QCOMPARE(tags->album, QString("Pipes"));
         QVERIFY(tags->lengthMs > 0);
+    }
+
+    // An MP4 whose stream ends before it has a sample to give (bytes the fuzzer made): the
+    // GStreamer fallback is done at that end, not at its time limit.
+    void mp4WithoutSamplesEndsAtOnce()
+    {
+        const QString file = QDir(qEnvironmentVariable("TONVELLA_FIXTURES")).filePath("no-samples.m4a");
+        const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        constexpr int kLimitMs = 20000;
+        QElapsedTimer clock;
+        clock.start();
+        GstTagFallback::read(descriptor, kLimitMs);
+        const qint64 took = clock.elapsed();
+        ::close(descriptor);
+        QVERIFY2(took < kLimitMs / 4, qPrintable(QString::number(took)));
     }
 
 private:
