@@ -1,13 +1,11 @@
 #include "logic/playlist/displayorder.h"
 
+#include "common/backgroundpriority.h"
 #include "common/freedmemory.h"
 #include "logic/playlist/chunkwork.h"
 #include "logic/playlist/playlist.h"
 
 #include <QCollatorSortKey>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -135,8 +133,7 @@ void DisplayOrder::prepare(const QLocale &locale)
 std::jthread DisplayOrder::prepareAhead(const QLocale &locale)
 {
     return std::jthread([locale] {
-        // Behind whatever the program is doing meanwhile, on a machine of two cores too.
-        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
+        tonvella::lowerThisThreadsPriority();
         prepare(locale);
     });
 }

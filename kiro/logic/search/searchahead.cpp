@@ -1,5 +1,6 @@
 #include "logic/search/searchahead.h"
 
+#include "common/backgroundpriority.h"
 #include "logic/playlist/displayorder.h"
 
 #include "trawlex/fs.h"
@@ -9,16 +10,9 @@
 
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace kiro {
 
 namespace {
-
-// Low enough for the start to go first on a machine of two cores, and for the window to
-// stay ahead of the walk afterwards.
-constexpr int kYieldingNice = 10;
 
 // The walk's own search control. Its messages go to the stream, never to this sink.
 struct AheadFS {
@@ -38,7 +32,7 @@ std::jthread walkInto(trawlex::FS &fs, std::shared_ptr<SearchStream> stream, con
     return std::jthread([&fs, stream = std::move(stream), dir, exts, keep = std::move(keep),
                          yielding](std::stop_token stop) {
         if (yielding)
-            ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kYieldingNice);
+            tonvella::lowerThisThreadsPriority();
         try {
             fs.SearchFile(*stream, dir, exts, *stream, *stream, std::move(stop));
         } catch (...) {

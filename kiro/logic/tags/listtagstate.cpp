@@ -52,34 +52,16 @@ PackedPaths tagScanOrder(const PlayList &list, TagsView known, int first, int co
     const int total = list.count();
     first = std::clamp(first, 0, total);
     const int end = std::clamp(first + std::max(count, 0), first, total);
-    if (known.isEmpty()) {
-        // Every path, the rows in view first: the p-th path to read is entry indexAt(p).
-        const int inView = end - first;
-        const auto indexAt = [&](qsizetype p) {
-            return p < inView ? first + int(p) : p < inView + first ? int(p) - inView : int(p);
-        };
-        return PackedPaths::filled(
-            rest ? total : inView, [&](qsizetype p) { return list.pathSize(indexAt(p)); },
-            [&](qsizetype p, char16_t *out) { list.writePath(indexAt(p), out); });
-    }
-    qsizetype chars = 0;
-    for (int i = rest ? 0 : first; i < (rest ? total : end); ++i)
-        chars += list.pathSize(i);
-    PackedPaths order;
-    order.reserve(rest ? total : end - first, chars);
-    const auto take = [&](int i) {
-        order.appendWith([&](QString &text) { list.appendPath(i, text); });
-        if (known.contains(order.last()))
-            order.removeLast();
+    // The rows in view first: the p-th path to read is entry indexAt(p).
+    const int inView = end - first;
+    const auto indexAt = [&](qsizetype p) {
+        return p < inView ? first + int(p) : p < inView + first ? int(p) - inView : int(p);
     };
-    for (int i = first; i < end; ++i)
-        take(i);
-    if (!rest)
-        return order;
-    for (int i = 0; i < first; ++i)
-        take(i);
-    for (int i = end; i < total; ++i)
-        take(i);
+    PackedPaths order = PackedPaths::filled(
+        rest ? total : inView, [&](qsizetype p) { return list.pathSize(indexAt(p)); },
+        [&](qsizetype p, char16_t *out) { list.writePath(indexAt(p), out); });
+    if (!known.isEmpty())
+        order.keepOnly([&known](QStringView path) { return !known.contains(path); });
     return order;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 namespace kiro {
@@ -18,13 +19,13 @@ class PackedPaths {
 public:
     PackedPaths() = default;
     explicit PackedPaths(const QStringList &paths)
+        : PackedPaths(filled(
+              paths.size(), [&paths](qsizetype p) { return paths.at(p).size(); },
+              [&paths](qsizetype p, char16_t *out) {
+                  const QString &path = paths.at(p);
+                  std::copy(path.utf16(), path.utf16() + path.size(), out);
+              }))
     {
-        qsizetype chars = 0;
-        for (const QString &path : paths)
-            chars += path.size();
-        reserve(paths.size(), chars);
-        for (const QString &path : paths)
-            append(path);
     }
 
     // `n` paths, path p being `sizeOf(p)` characters that `write(p, out)` puts at out; a
@@ -50,29 +51,28 @@ public:
         return packed;
     }
 
-    // Room for `paths` more paths of `chars` characters in all.
-    void reserve(qsizetype paths, qsizetype chars)
+    // Keeps the paths for which `keep(path)` is true, in their order; asks for each path
+    // in order, on this thread.
+    template <typename Keep>
+    void keepOnly(const Keep &keep)
     {
-        m_ends.reserve(m_ends.size() + size_t(paths));
-        m_text.reserve(m_text.size() + chars);
-    }
-    void append(QStringView path)
-    {
-        m_text.append(path);
-        m_ends.push_back(m_text.size());
-    }
-    // Appends one path that `write(QString &text)` appends to the packed text.
-    template <typename Write>
-    void appendWith(Write &&write)
-    {
-        write(m_text);
-        m_ends.push_back(m_text.size());
-    }
-    // Takes the last path back out.
-    void removeLast()
-    {
-        m_ends.pop_back();
-        m_text.truncate(m_ends.empty() ? 0 : m_ends.back());
+        char16_t *text = reinterpret_cast<char16_t *>(m_text.data());
+        qsizetype from = 0;
+        qsizetype to = 0;
+        size_t kept = 0;
+        for (size_t p = 0; p < m_ends.size(); ++p) {
+            const qsizetype end = m_ends[p];
+            if (keep(QStringView(text + from, end - from))) {
+                // Only ever to the left, over paths already looked at.
+                if (to != from)
+                    std::copy(text + from, text + end, text + to);
+                to += end - from;
+                m_ends[kept++] = to;
+            }
+            from = end;
+        }
+        m_ends.resize(kept);
+        m_text.truncate(to);
     }
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
@@ -83,7 +83,6 @@ public:
         const qsizetype begin = i == 0 ? 0 : m_ends[size_t(i - 1)];
         return QStringView(m_text).sliced(begin, m_ends[size_t(i)] - begin);
     }
-    QStringView last() const { return at(size() - 1); }
     QStringList toStringList() const
     {
         QStringList paths;

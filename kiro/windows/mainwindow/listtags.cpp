@@ -153,20 +153,20 @@ void ListTags::scanUnknown()
 PackedPaths ListTags::knownInList() const
 {
     const TagTable &known = m_scanner->known();
-    PackedPaths paths;
     if (known.size() == 0)
-        return paths;
+        return {};
+    PackedPaths paths = PackedPaths::filled(
+        m_list.count(), [this](qsizetype i) { return m_list.pathSize(int(i)); },
+        [this](qsizetype i, char16_t *out) { m_list.writePath(int(i), out); });
     // By the table's own index: a set of the paths would copy each of them once more.
     std::vector<bool> taken(size_t(known.size()), false);
-    const int count = m_list.count();
-    for (int i = 0; i < count; ++i) {
-        paths.appendWith([&](QString &text) { m_list.appendPath(i, text); });
-        const int index = known.indexOf(paths.last());
-        if (index >= 0 && !taken[size_t(index)])
-            taken[size_t(index)] = true;
-        else
-            paths.removeLast();
-    }
+    paths.keepOnly([&](QStringView path) {
+        const int index = known.indexOf(path);
+        if (index < 0 || taken[size_t(index)])
+            return false;
+        taken[size_t(index)] = true;
+        return true;
+    });
     return paths;
 }
 

@@ -16,7 +16,7 @@ struct Rig {
         list.appendPaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")});
         view.setModel(&list);
         view.setSelectionMode(QAbstractItemView::SingleSelection);
-        selection = std::make_unique<ListSelection>(list, view);
+        selection = std::make_unique<ListSelection>(list, view, nullptr, [this] { return inCommand; });
         selection->show();
     }
     QItemSelectionModel &model() { return *view.selectionModel(); }
@@ -29,6 +29,8 @@ struct Rig {
 
     PlayList list;
     QListView view;
+    // The window is inside a command that edits the list.
+    bool inCommand = false;
     std::unique_ptr<ListSelection> selection;
 };
 
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void theUserChoosesInTheView();
     void theViewNeverLosesTheEntry();
     void aCommandsChangesWaitForItsEnd();
+    void aViewMoveDuringACommandIsNoChoice();
 };
 
 void TestListSelection::theListLeads_data()
@@ -125,40 +128,37 @@ void TestListSelection::theViewNeverLosesTheEntry()
 // During a command the view is moved once, at its end, to where the list ended up.
 void TestListSelection::aCommandsChangesWaitForItsEnd()
 {
-    PlayList list;
-    list.appendPaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")});
-    QListView view;
-    view.setModel(&list);
-    bool inCommand = false;
-    ListSelection selection(list, view, nullptr, [&inCommand] { return inCommand; });
-    selection.show();
-    QSignalSpy moved(view.selectionModel(), &QItemSelectionModel::currentChanged);
-
-    inCommand = true;
-    list.select(1);
-    list.select(2);
+    Rig rig;
+    QSignalSpy moved(rig.view.selectionModel(), &QItemSelectionModel::currentChanged);
+    rig.inCommand = true;
+    rig.list.select(1);
+    rig.list.select(2);
     QCOMPARE(moved.count(), 0);
-    inCommand = false;
-    selection.catchUp();
-    QCOMPARE(view.selectionModel()->currentIndex().row(), 2);
+    rig.inCommand = false;
+    rig.selection->catchUp();
+    QCOMPARE(rig.model().currentIndex().row(), 2);
     QCOMPARE(moved.count(), 1);
-    selection.catchUp();
+    rig.selection->catchUp();
     QCOMPARE(moved.count(), 1);
 
     // Outside a command the view follows at once.
-    list.select(0);
-    QCOMPARE(view.selectionModel()->currentIndex().row(), 0);
+    rig.list.select(0);
+    QCOMPARE(rig.model().currentIndex().row(), 0);
+}
 
-    // The row the view still shows goes while the list's choice waits: the view moves off
-    // it, which is no choice of the user's.
-    QSignalSpy chosen(&selection, &ListSelection::chosenInView);
-    inCommand = true;
-    list.select(2);
-    list.removeAt(0);
-    QCOMPARE(list.SelectedEntry(), 1);
-    inCommand = false;
-    selection.catchUp();
-    QCOMPARE(view.selectionModel()->currentIndex().row(), 1);
+// The row the view still shows goes while the list's choice waits: the view moves off it,
+// which is no choice of the user's.
+void TestListSelection::aViewMoveDuringACommandIsNoChoice()
+{
+    Rig rig;
+    QSignalSpy chosen(rig.selection.get(), &ListSelection::chosenInView);
+    rig.inCommand = true;
+    rig.list.select(2);
+    rig.list.removeAt(0);
+    QCOMPARE(rig.list.SelectedEntry(), 1);
+    rig.inCommand = false;
+    rig.selection->catchUp();
+    QCOMPARE(rig.model().currentIndex().row(), 1);
     QCOMPARE(chosen.count(), 0);
 }
 
